@@ -16,9 +16,9 @@ public:
 
     int width() const { return w_; }
     int height() const { return h_; }
-    const std::vector<uint8_t>& pixels() const { return pixels_; }
-    std::vector<uint8_t>& mutable_pixels() { ++version_; return pixels_; }
-    // Alpha of the texel at (col, row), row 0 at the top; 0 outside.
+    const std::vector<uint8_t>& pixels() const { sync(); return pixels_; }
+    std::vector<uint8_t>& mutable_pixels() { sync(); ++version_; return pixels_; }
+    // Alpha of the texel at (col, row), row 0 first in memory (the top of a picture); 0 outside.
     uint8_t alpha_at(int col, int row) const;
     // Bumped whenever the pixels change, so the renderer re-uploads.
     uint64_t version() const { return version_; }
@@ -31,11 +31,16 @@ public:
 
     // Set for render-target textures whose pixels live on the renderer.
     bool premultiplied = false;
+    // Render-target textures: refills the CPU copy from the renderer; called when pixels are read after a draw.
+    bool (*gpu_read)(void* gpu, std::vector<uint8_t>& out) = nullptr;
+    void mark_stale() { stale_ = true; }
 
 private:
     Texture(int w, int h, std::vector<uint8_t> rgba);
+    void sync() const;
     int w_, h_;
-    std::vector<uint8_t> pixels_;
+    mutable std::vector<uint8_t> pixels_;
+    mutable bool stale_ = false;
     uint64_t version_ = 1;
 };
 

@@ -130,9 +130,16 @@ public:
     // Called on every node of the subtree when its scene becomes the running one, and when it leaves it.
     virtual void on_enter() {}
     virtual void on_exit() {}
+    // True between on_enter and on_exit (the node is in the running scene).
+    bool entered() const { return entered_; }
+    // Director side: calls on_enter / on_exit on the subtree, parents first.
+    void enter_tree();
+    void exit_tree();
 
     // Arrival number among siblings (for ordering).
     uint64_t arrival() const { return arrival_; }
+    // Director tick in which the node was made (media stepping starts the tick after).
+    uint64_t born_tick() const { return born_tick_; }
 
 protected:
     Node();
@@ -155,6 +162,8 @@ private:
     mutable bool order_dirty_ = false;
     uint64_t arrival_ = 0;
     uint64_t next_arrival_ = 1;
+    uint64_t born_tick_ = 0;
+    bool entered_ = false;
     std::vector<Ref<TouchListener>> touch_listeners_;
     std::vector<Ref<KeyListener>> key_listeners_;
 };

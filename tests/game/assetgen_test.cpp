@@ -1,0 +1,391 @@
+// The placeholder generator: what it writes for the real manifest, and how it treats bad input and reruns.
+#include <algorithm>
+#include <cmath>
+#include <cstdint>
+#include <cstdlib>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <map>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <SDL.h>
+#include <SDL_image.h>
+#include <gtest/gtest.h>
+#include <nlohmann/json.hpp>
+#include <pugixml.hpp>
+
+#include "core/object.h"
+#include "particle/particle_system.h"
+#include "render/texture.h"
+#include "skeleton/skeleton.h"
+
+namespace fs = std::filesystem;
+using nlohmann::json;
+using ojson = nlohmann::ordered_json;
+
+namespace {
+
+const fs::path kAssets = STAGE_TEST_ASSETS;
+const char* kFont = "/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf";
+
+std::string read_file(const fs::path& p) {
+    std::ifstream in(p, std::ios::binary);
+    return std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+}
+
+void write_file(const fs::path& p, const std::string& s) {
+    std::ofstream(p, std::ios::binary) << s;
+}
+
+ojson manifest() {
+    return ojson::parse(read_file(fs::path(STAGE_SOURCE_DIR) / "assets" / "manifest.json"), nullptr, false, true);
+}
+
+struct Picture {
+    int w = 0, h = 0;
+    std::vector<uint8_t> rgba;
+    bool ok() const { return w > 0; }
+    uint8_t alpha(int x, int y) const { return rgba[(std::size_t(y) * w + x) * 4 + 3]; }
+};
+
+Picture load_png(const fs::path& p) {
+    Picture pic;
+    SDL_Surface* raw = IMG_Load(p.string().c_str());
+    if (!raw) return pic;
+    SDL_Surface* s = SDL_ConvertSurfaceFormat(raw, SDL_PIXELFORMAT_RGBA32, 0);
+    SDL_FreeSurface(raw);
+    if (!s) return pic;
+    pic.w = s->w;
+    pic.h = s->h;
+    pic.rgba.resize(std::size_t(s->w) * s->h * 4);
+    for (int y = 0; y < s->h; ++y)
+        std::memcpy(pic.rgba.data() + std::size_t(y) * s->w * 4, static_cast<uint8_t*>(s->pixels) + y * s->pitch,
+                    std::size_t(s->w) * 4);
+    SDL_FreeSurface(s);
+    return pic;
+}
+
+// The printf family members, one %d conversion (enough for the shell's families).
+std::vector<std::string> members(const ojson& f) {
+    std::vector<std::string> out;
+    const std::string pattern = f["pattern"];
+    for (int v = f["range"][0].get<int>(); v <= f["range"][1].get<int>(); ++v) {
+        char buf[256];
+        std::snprintf(buf, sizeof buf, pattern.c_str(), v);
+        out.push_back(buf);
+    }
+    return out;
+}
+
+// Checks the transparent parts a shape promises, at points well away from its edges.
+void expect_shape(const std::string& name, const Picture& p, const ojson& entry) {
+    const std::string shape = entry.value("shape", std::string("rect"));
+    const int cx = p.w / 2, cy = p.h / 2;
+    SCOPED_TRACE(name + " (" + shape + ")");
+    if (shape == "rect") {
+        EXPECT_GT(p.alpha(0, 0), 0);
+        EXPECT_GT(p.alpha(cx, cy), 0);
+    } else if (shape == "circle") {
+        EXPECT_EQ(p.alpha(0, 0), 0);
+        EXPECT_EQ(p.alpha(p.w - 1, p.h - 1), 0);
+        EXPECT_GT(p.alpha(cx, cy), 0);
+    } else if (shape == "ring") {
+        EXPECT_EQ(p.alpha(cx, cy), 0);
+        EXPECT_EQ(p.alpha(0, 0), 0);
+        EXPECT_GT(p.alpha(cx, 3), 0);
+    } else if (shape == "frame") {
+        EXPECT_EQ(p.alpha(cx, cy), 0);
+        EXPECT_GT(p.alpha(2, 2), 0);
+        EXPECT_GT(p.alpha(cx, p.h - 3), 0);
+    } else if (shape == "holes") {
+        EXPECT_EQ(p.alpha(p.w / 4, p.h / 4), 0);
+        EXPECT_GT(p.alpha(cx, cy), 0);
+    } else {
+        ADD_FAILURE() << "unknown shape";
+    }
+}
+
+TEST(GeneratedAssets, PicturesHaveTheirSizesAndShapes) {
+    const ojson m = manifest();
+    ASSERT_TRUE(m.is_object());
+    std::vector<std::pair<std::string, ojson>> pictures;
+    for (const auto& [name, entry] : m["pictures"].items()) pictures.emplace_back(name, entry);
+    for (const ojson& f : m.value("families", ojson::array()))
+        if (fs::path(f["pattern"].get<std::string>()).extension() == ".png")
+            for (const std::string& n : members(f)) pictures.emplace_back(n, f);
+    ASSERT_FALSE(pictures.empty());
+    for (const auto& [name, entry] : pictures) {
+        const Picture p = load_png(kAssets / name);
+        ASSERT_TRUE(p.ok()) << name << " does not decode";
+        EXPECT_EQ(p.w, entry["w"].get<int>()) << name;
+        EXPECT_EQ(p.h, entry["h"].get<int>()) << name;
+        expect_shape(name, p, entry);
+    }
+}
+
+TEST(GeneratedAssets, SkeletonsListTheirSlotsAndClipsAndFitTheirPages) {
+    const ojson m = manifest();
+    ASSERT_TRUE(m.contains("skeletons"));
+    for (const auto& [name, entry] : m["skeletons"].items()) {
+        SCOPED_TRACE(name);
+        const ojson sk = ojson::parse(read_file(kAssets / name), nullptr, false);
+        ASSERT_TRUE(sk.is_object());
+        std::vector<std::string> slots, want_slots;
+        for (const ojson& s : sk["slots"]) slots.push_back(s["name"]);
+        for (const ojson& s : entry["slots"]) want_slots.push_back(s["name"]);
+        EXPECT_EQ(slots, want_slots);
+        // Clips in manifest order, with the manifest's durations.
+        std::vector<std::pair<std::string, double>> clips, want_clips;
+        for (const auto& [clip, body] : sk["animations"].items()) clips.emplace_back(clip, body["duration"].get<double>());
+        for (const ojson& c : entry["clips"]) want_clips.emplace_back(c["name"], c["duration"].get<double>());
+        EXPECT_EQ(clips, want_clips);
+        // Every slot's region sits inside the page with the slot's size.
+        const std::string atlas = read_file(kAssets / entry.value("atlas", std::string()));
+        std::istringstream lines(atlas);
+        std::string line, page;
+        std::map<std::string, std::vector<int>> regions;
+        while (std::getline(lines, line)) {
+            std::istringstream f(line);
+            std::string word;
+            f >> word;
+            if (word == "page") f >> page;
+            if (word == "region") {
+                std::string r;
+                int x, y, w, h;
+                f >> r >> x >> y >> w >> h;
+                regions[r] = {x, y, w, h};
+            }
+        }
+        EXPECT_EQ(page, entry.value("page", std::string()));
+        const Picture pg = load_png(kAssets / page);
+        ASSERT_TRUE(pg.ok());
+        for (const ojson& s : entry["slots"]) {
+            const auto& r = regions[s["name"].get<std::string>()];
+            ASSERT_EQ(r.size(), 4u) << s["name"];
+            EXPECT_EQ(r[2], s["w"].get<int>());
+            EXPECT_EQ(r[3], s["h"].get<int>());
+            EXPECT_TRUE(r[0] >= 0 && r[1] >= 0 && r[0] + r[2] <= pg.w && r[1] + r[3] <= pg.h) << s["name"];
+            EXPECT_GT(pg.alpha(r[0] + r[2] / 2, r[1] + r[3] / 2), 0) << s["name"];
+        }
+    }
+}
+
+TEST(GeneratedAssets, ParticlesSoundsAndFontsFollowTheManifest) {
+    const ojson m = manifest();
+    for (const auto& [name, entry] : m["particles"].items()) {
+        SCOPED_TRACE(name);
+        pugi::xml_document doc;
+        ASSERT_TRUE(doc.load_file((kAssets / name).string().c_str()));
+        std::map<std::string, std::string> keys;
+        for (pugi::xml_node k = doc.child("plist").child("dict").child("key"); k; k = k.next_sibling("key"))
+            keys[k.text().get()] = k.next_sibling().text().get();
+        EXPECT_DOUBLE_EQ(std::stod(keys["duration"]), entry["duration"].get<double>());
+        EXPECT_EQ(std::stoi(keys["max_particles"]), entry["max_particles"].get<int>());
+        EXPECT_DOUBLE_EQ(std::stod(keys["life"]), entry["life"].get<double>());
+        EXPECT_TRUE(load_png(kAssets / keys["texture"]).ok()) << keys["texture"];
+        for (const char* colour : {"start_color", "end_color"}) {
+            std::istringstream in(keys[colour]);
+            double v;
+            int count = 0;
+            while (in >> v) {
+                EXPECT_TRUE(v >= 0 && v <= 1) << colour;
+                ++count;
+            }
+            EXPECT_EQ(count, 4) << colour;
+        }
+    }
+    for (const auto& [name, entry] : m["sounds"].items()) {
+        SCOPED_TRACE(name);
+        SDL_AudioSpec spec;
+        Uint8* buf = nullptr;
+        Uint32 len = 0;
+        ASSERT_NE(SDL_LoadWAV((kAssets / name).string().c_str(), &spec, &buf, &len), nullptr) << SDL_GetError();
+        EXPECT_EQ(spec.format, AUDIO_S16LSB);
+        const double seconds = double(len) / (2.0 * spec.channels * spec.freq);
+        EXPECT_NEAR(seconds, std::clamp(entry["seconds"].get<double>(), 0.1, 1.0), 1e-3);
+        SDL_FreeWAV(buf);
+    }
+    const std::string system_font = read_file(kFont);
+    for (const ojson& f : m["fonts"]) EXPECT_TRUE(read_file(kAssets / f.get<std::string>()) == system_font) << f;
+}
+
+// The engine's own loaders accept every generated file, so the placeholders stand in for real art.
+TEST(GeneratedAssets, TheEngineLoadsThemAsDeclared) {
+    const ojson m = manifest();
+    for (const auto& [name, entry] : m["pictures"].items()) {
+        stage::Texture* t = stage::textures().get((kAssets / name).string());
+        ASSERT_NE(t, nullptr) << name;
+        EXPECT_EQ(t->width(), entry["w"].get<int>()) << name;
+        EXPECT_EQ(t->height(), entry["h"].get<int>()) << name;
+    }
+    for (const auto& [name, entry] : m["skeletons"].items()) {
+        SCOPED_TRACE(name);
+        stage::Ref<stage::SkeletonData> data(stage::SkeletonData::load(
+            (kAssets / name).string(), (kAssets / entry.value("atlas", std::string())).string()));
+        ASSERT_FALSE(data->empty());
+        std::vector<std::string> slots, want_slots;
+        for (const auto& s : data->slots()) slots.push_back(s.name);
+        for (const ojson& s : entry["slots"]) want_slots.push_back(s["name"]);
+        EXPECT_EQ(slots, want_slots);
+        ASSERT_EQ(data->clips().size(), entry["clips"].size());
+        for (std::size_t i = 0; i < data->clips().size(); ++i) {
+            EXPECT_EQ(data->clips()[i].name, entry["clips"][i]["name"].get<std::string>());
+            EXPECT_FLOAT_EQ(data->clips()[i].duration, entry["clips"][i]["duration"].get<float>());
+        }
+        EXPECT_EQ(data->regions().size(), want_slots.size());
+        EXPECT_NE(data->page_texture(0), nullptr);
+    }
+    for (const auto& [name, entry] : m["particles"].items()) {
+        stage::ParticleConfig cfg;
+        ASSERT_TRUE(stage::ParticleConfig::parse(read_file(kAssets / name), cfg, name)) << name;
+        EXPECT_FLOAT_EQ(cfg.duration, entry["duration"].get<float>()) << name;
+        EXPECT_EQ(cfg.max_particles, entry["max_particles"].get<int>()) << name;
+        EXPECT_FALSE(cfg.texture.empty()) << name;
+    }
+    stage::AutoreleasePool::drain();
+}
+
+// Runs the generator binary beside the build's asset folder; returns its exit status.
+struct Tool {
+    fs::path dir;
+    std::string log;
+
+    Tool() {
+        dir = fs::temp_directory_path() / ("assetgen_test_" + std::to_string(::getpid()) + "_" +
+                                           ::testing::UnitTest::GetInstance()->current_test_info()->name());
+        fs::remove_all(dir);
+        fs::create_directories(dir / "out");
+    }
+    ~Tool() { fs::remove_all(dir); }
+
+    int run(const std::string& manifest_text, bool write_manifest = true) {
+        if (write_manifest) write_file(dir / "manifest.json", manifest_text);
+        const fs::path exe = kAssets.parent_path() / "assetgen";
+        EXPECT_TRUE(fs::exists(exe)) << exe;
+        const std::string cmd = "'" + exe.string() + "' --manifest '" + (dir / "manifest.json").string() +
+                                "' --out '" + (dir / "out").string() + "' --font '" + kFont + "' > '" +
+                                (dir / "log.txt").string() + "' 2>&1";
+        const int rc = std::system(cmd.c_str());
+        log = read_file(dir / "log.txt");
+        return WIFEXITED(rc) ? WEXITSTATUS(rc) : -1;
+    }
+    bool has(const std::string& name) const { return fs::exists(dir / "out" / name); }
+};
+
+TEST(AssetTool, SkipsBadEntriesWithALineEachAndKeepsTheRest) {
+    Tool t;
+    const std::string manifest = R"({
+      "pictures": {
+        "good.png": { "w": 30, "h": 20, "color": [10, 20, 30, 128] },
+        "no_size.png": { "w": 30 },
+        "zero.png": { "w": 0, "h": 10 },
+        "odd_shape.png": { "w": 10, "h": 10, "shape": "star" },
+        "bad_colour.png": { "w": 10, "h": 10, "color": "#12345" },
+        "../escape.png": { "w": 10, "h": 10 },
+        "sound_here.mp3": { "w": 10, "h": 10 },
+        "taken.png": { "w": 8, "h": 8 }
+      },
+      "families": [
+        { "pattern": "Pair_%d_%02d.png", "range": [[1, 2], [9, 10]], "w": 12, "h": 12 },
+        { "pattern": "Back_%d.png", "range": [3, 1], "w": 12, "h": 12 },
+        { "pattern": "Word_%s.png", "range": [1, 2], "w": 12, "h": 12 },
+        { "pattern": "Pct_%%_%d.png", "range": [1, 1], "w": 12, "h": 12 },
+        { "pattern": "Cut%.png", "range": [1, 1], "w": 12, "h": 12 }
+      ],
+      "skeletons": {
+        "Good.json": { "slots": [ { "name": "A", "w": 20, "h": 10, "x": 1, "y": 2 } ],
+                       "clips": [ { "name": "Idle", "duration": 0.5, "color_slots": ["A"] } ] },
+        "NoDuration.json": { "slots": [ { "name": "A", "w": 20, "h": 10 } ], "clips": [ { "name": "Idle", "duration": 0 } ] },
+        "BadSlot.json": { "slots": [ { "name": "A B", "w": 20, "h": 10 } ] },
+        "Dup.json": { "page": "taken.png", "slots": [ { "name": "A", "w": 20, "h": 10 } ] },
+        "KeysUnknown.json": { "slots": [ { "name": "A", "w": 5, "h": 5 } ],
+                              "clips": [ { "name": "Idle", "duration": 1, "color_slots": ["Z"] } ] }
+      },
+      "particles": {
+        "burst.plist": { "duration": 0.2, "max_particles": 10, "life": 0.5 },
+        "no_life.plist": { "duration": -1, "max_particles": 10 },
+        "bad_duration.plist": { "duration": -2, "max_particles": 10, "life": 1 }
+      },
+      "sounds": { "long.mp3": { "seconds": 5 }, "short.wav": { "seconds": 0.01 }, "neg.mp3": { "seconds": -1 } },
+      "fonts": [ "Copy.ttf", 7 ],
+      "outputs": [ "Shot.png" ]
+    })";
+    ASSERT_EQ(t.run(manifest), 0) << t.log;
+    for (const char* made : {"good.png", "taken.png", "Pair_1_09.png", "Pair_2_10.png", "Pct_%_1.png", "Good.json", "Good.atlas",
+                             "Good.png", "burst.plist", "particle_dot.png", "long.mp3", "short.wav", "Copy.ttf"})
+        EXPECT_TRUE(t.has(made)) << made << "\n" << t.log;
+    for (const char* skipped : {"no_size.png", "zero.png", "odd_shape.png", "bad_colour.png", "sound_here.mp3",
+                                "Back_1.png", "NoDuration.json", "BadSlot.json", "BadSlot.atlas", "KeysUnknown.json",
+                                "Dup.json", "Dup.atlas",
+                                "no_life.plist", "bad_duration.plist", "neg.mp3", "Shot.png"})
+        EXPECT_FALSE(t.has(skipped)) << skipped;
+    EXPECT_FALSE(fs::exists(t.dir / "escape.png"));
+    // One warning per bad entry, naming it.
+    for (const char* named : {"no_size.png", "zero.png", "odd_shape.png", "bad_colour.png", "../escape.png",
+                              "sound_here.mp3", "Back_%d.png", "Word_%s.png", "Cut%.png", "NoDuration.json",
+                              "BadSlot.json", "KeysUnknown.json", "Dup.json", "no_life.plist", "bad_duration.plist",
+                              "neg.mp3"})
+        EXPECT_NE(t.log.find(named), std::string::npos) << named << " not named in:\n" << t.log;
+
+    // The translucent colour is kept, the border is darker, and the skeleton is what the manifest says.
+    const Picture good = load_png(t.dir / "out" / "good.png");
+    ASSERT_TRUE(good.ok());
+    EXPECT_EQ(good.alpha(15, 10), 128);
+    EXPECT_LT(good.rgba[2], good.rgba[(10 * 30 + 15) * 4 + 2]);
+    const ojson sk = ojson::parse(read_file(t.dir / "out" / "Good.json"));
+    EXPECT_EQ(sk["bones"][1]["x"].get<double>(), 1);
+    EXPECT_EQ(sk["bones"][1]["y"].get<double>(), 2);
+    EXPECT_EQ(sk["skins"]["default"]["A"]["A"]["width"].get<int>(), 20);
+    EXPECT_TRUE(sk["animations"]["Idle"]["slots"].contains("A"));
+    EXPECT_EQ(sk["animations"]["Idle"]["bones"]["A"]["rotate"].back()[0].get<double>(), 0.5);
+    // A later entry cannot take over a name: the picture stays as declared.
+    EXPECT_EQ(load_png(t.dir / "out" / "taken.png").w, 8);
+}
+
+TEST(AssetTool, ClipsWithoutColourSlotsNeverKeyColours) {
+    Tool t;
+    ASSERT_EQ(t.run(R"({"skeletons": {"S.json": {"slots": [{"name": "Face", "w": 4, "h": 4}],
+                        "clips": [{"name": "A", "duration": 1}, {"name": "B", "duration": 2}]}}})"),
+              0);
+    const ojson sk = ojson::parse(read_file(t.dir / "out" / "S.json"));
+    ASSERT_EQ(sk["animations"].size(), 2u);
+    for (const auto& [clip, body] : sk["animations"].items()) EXPECT_FALSE(body.contains("slots")) << clip;
+}
+
+TEST(AssetTool, RefusesAManifestItCannotRead) {
+    Tool t;
+    EXPECT_NE(t.run("", false), 0) << "missing manifest";
+    EXPECT_NE(t.run("{ \"pictures\": "), 0) << "cut-off JSON";
+    EXPECT_NE(t.run("[1, 2]"), 0) << "not an object";
+    EXPECT_TRUE(fs::is_empty(t.dir / "out"));
+    EXPECT_EQ(t.run("{}"), 0);
+}
+
+TEST(AssetTool, RewritesOnlyFilesWhoseBytesChange) {
+    Tool t;
+    const std::string a = R"({"pictures": {"one.png": {"w": 8, "h": 8, "color": "#102030"},
+                                           "two.png": {"w": 8, "h": 8}},
+                              "sounds": {"s.mp3": {"seconds": 0.2}}})";
+    ASSERT_EQ(t.run(a), 0);
+    const auto old = fs::file_time_type::clock::now() - std::chrono::hours(24);
+    for (const char* n : {"one.png", "two.png", "s.mp3"}) fs::last_write_time(t.dir / "out" / n, old);
+    ASSERT_EQ(t.run(a), 0);
+    for (const char* n : {"one.png", "two.png", "s.mp3"}) EXPECT_EQ(fs::last_write_time(t.dir / "out" / n), old) << n;
+
+    std::string b = a;
+    b.replace(b.find("#102030"), 7, "#302010");
+    ASSERT_EQ(t.run(b), 0);
+    EXPECT_NE(fs::last_write_time(t.dir / "out" / "one.png"), old);
+    EXPECT_EQ(fs::last_write_time(t.dir / "out" / "two.png"), old);
+    EXPECT_EQ(fs::last_write_time(t.dir / "out" / "s.mp3"), old);
+    EXPECT_FALSE(fs::exists(t.dir / "out" / "one.png.tmp"));
+}
+
+}  // namespace

@@ -1,0 +1,243 @@
+#include <gtest/gtest.h>
+
+#include <functional>
+
+#include "BabyDressup.h"
+#include "BabyFood_View.h"
+#include "Baby_CareHome.h"
+#include "Baby_Check.h"
+#include "BagPacking.h"
+#include "Bath_viwe.h"
+#include "Cardle_Decoration.h"
+#include "GameFlags.h"
+#include "Instrument_Viwe.h"
+#include "LevelScreen.h"
+#include "MainScreen.h"
+#include "Mom_Food_View.h"
+#include "Mom_Spa.h"
+#include "MummyCheckUp.h"
+#include "SleepingViwe.h"
+#include "ToyPlay_viwe.h"
+#include "audio/audio.h"
+#include "game_harness.h"
+#include "invitation_cardViwe.h"
+#include "platform/store.h"
+#include "render/texture.h"
+#include "scene/director.h"
+#include "scene/sprite.h"
+
+using namespace stage;
+
+namespace {
+
+float stripX(GameHarness& h) { return h.screen<LevelScreen>()->scrollLayer()->position().x; }
+
+int musicStarts(GameHarness& h) {
+    int n = 0;
+    for (const auto& e : h.audio().events())
+        if (e.op == "play_music" && e.file == "Bg_Music.mp3") ++n;
+    return n;
+}
+
+// Drags the idle strip by dx along an empty row of the map.
+void dragStrip(GameHarness& h, float dx) {
+    const float from = dx > 0 ? 100 : 924;
+    h.drag({from, 450}, {from + dx, 450}, 0.3);
+    h.step();
+}
+
+TEST(LevelScreen, SlidesInOnTheFirstVisitAndRefusesTouchesMeanwhile) {
+    GameHarness h;
+    h.advance(2.3);
+    h.tap({512, 335});
+    h.advance(0.5);
+    h.settle();
+    LevelScreen* map = h.screen<LevelScreen>();
+    ASSERT_NE(map, nullptr);
+    EXPECT_TRUE(IsMainScreen);
+    EXPECT_LT(stripX(h), -100);
+    EXPECT_FLOAT_EQ(map->homeButton()->scale(), 0);
+
+    // A ring tap during the slide-in is refused.
+    h.tap(h.ring_point(6));
+    EXPECT_FALSE(h.audio().played("object_tap_sparkle.mp3"));
+
+    h.advance(1.2);
+    EXPECT_FLOAT_EQ(stripX(h), 0);
+    EXPECT_FLOAT_EQ(map->homeButton()->scale(), 1);
+    h.tap(h.ring_point(6));
+    EXPECT_TRUE(h.audio().played("object_tap_sparkle.mp3"));
+}
+
+TEST(LevelScreen, TheStripStaysWithinItsRange) {
+    GameHarness h;
+    h.to_level_map();
+    struct Case {
+        float dx, expect;
+    };
+    // Each drag starts where the previous one left the strip.
+    const Case cases[] = {{300, 1}, {-500, -499}, {-700, -860}, {-200, -860}, {250, -610}, {900, 1}};
+    for (const Case& c : cases) {
+        dragStrip(h, c.dx);
+        EXPECT_NEAR(stripX(h), c.expect, 0.01) << "drag by " << c.dx;
+        EXPECT_NE(h.screen<LevelScreen>(), nullptr);
+    }
+}
+
+TEST(LevelScreen, OnlyAStripMoveOf20OrMoreCountsAsADrag) {
+    struct Case {
+        float start_x;  // the strip before the press
+        float finger_dx;
+        bool starts;
+    };
+    // At x = 1 the strip is at its left end: sliding the finger outward does not move it.
+    const Case cases[] = {{-300, 15, true}, {-300, -19, true}, {-300, 25, false}, {-300, -20, false},
+                          {1, 120, true}};
+    for (const Case& c : cases) {
+        GameHarness h;
+        h.to_level_map();
+        dragStrip(h, c.start_x);
+        h.advance(0.1);
+        const Vec2 ring = h.ring_point(6);
+        h.drag(ring, ring + Vec2{c.finger_dx, 0}, 0.2);
+        h.step();
+        EXPECT_EQ(h.audio().played("object_tap_sparkle.mp3"), c.starts) << c.start_x << " " << c.finger_dx;
+    }
+}
+
+TEST(LevelScreen, ARingTapMarksTheLevelAndStartsItThroughTheFade) {
+    using Check = std::function<bool(GameHarness&)>;
+    const Check checks[LevelScreen::kLevelCount] = {
+        [](GameHarness& h) { return h.screen<Mom_Spa>() != nullptr; },
+        [](GameHarness& h) { return h.screen<Mom_Food_View>() != nullptr; },
+        [](GameHarness& h) { return h.screen<invitation_cardViwe>() != nullptr; },
+        [](GameHarness& h) { return h.screen<BagPacking>() != nullptr; },
+        [](GameHarness& h) { return h.screen<MummyCheckUp>() != nullptr; },
+        [](GameHarness& h) { return h.screen<Baby_Check>() != nullptr; },
+        [](GameHarness& h) { return h.screen<Cardle_Decoration>() != nullptr; },
+        [](GameHarness& h) { return h.screen<Baby_CareHome>() != nullptr; },
+        [](GameHarness& h) { return h.screen<BabyFood_View>() != nullptr; },
+        [](GameHarness& h) { return h.screen<Bath_viwe>() != nullptr; },
+        [](GameHarness& h) { return h.screen<Instrument_Viwe>() != nullptr; },
+        [](GameHarness& h) { return h.screen<BabyDressup>() != nullptr; },
+        [](GameHarness& h) { return h.screen<ToyPlay_viwe>() != nullptr; },
+        [](GameHarness& h) { return h.screen<SleepingViwe>() != nullptr; },
+    };
+    GameHarness h;
+    h.to_level_map();
+    for (int n = 1; n <= LevelScreen::kLevelCount; ++n) {
+        h.bring_ring_into_view(n);
+        const float x = stripX(h);
+        h.tap(h.ring_point(n));
+        const std::string key = "LevelNo" + std::to_string(n);
+        EXPECT_EQ(h.stored_file()["int"][key].get<int>(), 1) << key;
+        EXPECT_FLOAT_EQ(Scroll_Pos, x);
+        // The squeeze first (0.3 s), then the fade.
+        h.advance(0.25);
+        EXPECT_FALSE(h.in_transition());
+        h.advance(0.1);
+        EXPECT_TRUE(h.in_transition());
+        h.settle();
+        EXPECT_TRUE(checks[n - 1](h)) << "level " << n;
+        h.back();
+        h.step(2);
+        ASSERT_NE(h.screen<LevelScreen>(), nullptr);
+        // Back on the map: where it was, no slide, no lock.
+        EXPECT_FLOAT_EQ(stripX(h), x);
+    }
+}
+
+TEST(LevelScreen, OpenedLevelsShowAYellowRingOnLaterVisitsAndLaunches) {
+    GameHarness h;
+    h.open_level(3);
+    h.back();
+    h.step(2);
+    LevelScreen* map = h.screen<LevelScreen>();
+    ASSERT_NE(map, nullptr);
+    Texture* yellow = textures().get("Level_Ring_Yellow.png");
+    Texture* white = textures().get("Level_Ring_White.png");
+    EXPECT_EQ(map->ring(3)->texture(), yellow);
+    EXPECT_EQ(map->ring(4)->texture(), white);
+
+    h.relaunch();
+    map = h.to_level_map();
+    EXPECT_EQ(map->ring(3)->texture(), yellow);
+    EXPECT_EQ(map->ring(2)->texture(), white);
+}
+
+TEST(LevelScreen, HomeButtonLeadsToTheTitleEvenAfterADrag) {
+    for (bool dragged : {false, true}) {
+        GameHarness h;
+        LevelScreen* map = h.to_level_map();
+        const Vec2 home = map->homeButton()->position();
+        if (dragged)
+            h.drag({400, 700}, home, 0.3);
+        else
+            h.tap(home);
+        EXPECT_TRUE(h.audio().played("tap.mp3"));
+        h.step();
+        EXPECT_TRUE(h.in_transition());
+        h.settle();
+        EXPECT_NE(h.screen<MainScreen>(), nullptr) << dragged;
+    }
+}
+
+TEST(LevelScreen, OneReleaseOnARingUnderTheHomeButtonStartsOnlyTheTitle) {
+    GameHarness h;
+    LevelScreen* map = h.to_level_map();
+    // Art where a ring reaches under the home button.
+    Sprite* ring = map->ring(1);
+    ring->set_position(map->scrollLayer()->to_local(map->homeButton()->position()));
+    h.tap(map->homeButton()->position());
+    EXPECT_FALSE(h.audio().played("object_tap_sparkle.mp3"));
+    EXPECT_FALSE(h.store().has("LevelNo1"));
+    h.settle();
+    h.advance(1);
+    EXPECT_NE(h.screen<MainScreen>(), nullptr);
+}
+
+TEST(LevelScreen, BackChainsLevelMapTitleAndTheExitDialog) {
+    GameHarness h;
+    h.open_level(6);
+    h.back();
+    h.step(2);
+    EXPECT_NE(h.screen<LevelScreen>(), nullptr);
+    EXPECT_FALSE(h.in_transition());
+    h.back();
+    h.step(2);
+    EXPECT_NE(h.screen<MainScreen>(), nullptr);
+    h.back();
+    h.step(2);
+    EXPECT_NE(h.screen<MainScreen>(), nullptr);
+    EXPECT_EQ(h.host_count("showExitDialog"), 1);
+}
+
+TEST(LevelScreen, BackDuringTheSlideInGoesToTheTitleAtOnce) {
+    GameHarness h;
+    h.advance(2.3);
+    h.tap({512, 335});
+    h.advance(0.5);
+    h.settle();
+    ASSERT_NE(h.screen<LevelScreen>(), nullptr);
+    h.back();
+    h.step(2);
+    EXPECT_NE(h.screen<MainScreen>(), nullptr);
+}
+
+TEST(LevelScreen, RestartsTheBackgroundMusicOnlyWhenALevelReplacedIt) {
+    GameHarness h;
+    h.open_level(14);
+    const int before = musicStarts(h);
+    h.back();
+    h.step(2);
+    EXPECT_EQ(musicStarts(h), before);
+
+    h.open_level(14);
+    isBg_Change = true;
+    h.back();
+    h.step(2);
+    EXPECT_EQ(musicStarts(h), before + 1);
+    EXPECT_FALSE(isBg_Change);
+}
+
+}  // namespace

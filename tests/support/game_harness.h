@@ -1,0 +1,48 @@
+#pragma once
+#include <string>
+
+#include "LevelScreen.h"
+#include "MainScreen.h"
+#include "Setting_panel.h"
+#include "testing/harness.h"
+
+// The game launched in the headless harness, with story-like steps a child would take.
+class GameHarness : public stage::test::Harness {
+public:
+    struct Window {
+        int w = 1024, h = 768;
+    };
+    explicit GameHarness(Window window = {}, bool view_exists = false);
+    explicit GameHarness(stage::test::Harness::Options options);
+
+    // Options with the game's init hook and the generated placeholder assets.
+    static stage::test::Harness::Options game_options(Window window = {}, bool view_exists = false);
+
+    // The running screen as T, or null.
+    template <class T>
+    T* screen() {
+        return dynamic_cast<T*>(layer<stage::Node>());
+    }
+
+    // Waits out the title screen's lock, taps play and settles on the level map (its slide-in included).
+    LevelScreen* to_level_map();
+    // From the title screen or the level map: taps ring n (dragging the strip to bring it into view) and
+    // settles in the level.
+    void open_level(int n);
+    // Drags the strip so that ring n stands inside the window; the map must be idle.
+    void bring_ring_into_view(int n);
+    // World point at the centre of ring n.
+    stage::Vec2 ring_point(int n);
+    // Finishes any transition and any input lock of the current screen.
+    void settle_all(double extra = 1.5);
+
+    // The running level's settings panel (first Setting_panel child of the running layer), or null.
+    Setting_panel* panel();
+    // World point of one of the panel's buttons.
+    stage::Vec2 panel_button_point(Setting_panel::Tag tag);
+
+    // Number of play_effect events of `file`.
+    int effect_count(const std::string& file);
+    // Number of host calls of `method`.
+    int host_count(const std::string& method);
+};
