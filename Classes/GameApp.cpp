@@ -121,3 +121,5 @@ GameApp* GameAppInit(void*) {
     appOwner().reset(app);
     return app;
 }
+
+std::unique_ptr<GameApp> TakeGameApp() { return std::move(appOwner()); }

@@ -1,4 +1,5 @@
 #pragma once
+#include <memory>
 #include <string>
 
 #include "platform/app.h"
@@ -48,3 +49,5 @@ public:
 // flags, creates the application object and keeps it in the application owner (deleting any older
 // one). The environment pointer is not used. Returns the new object.
 GameApp* GameAppInit(void* env = nullptr);
+// Hands the object the application owner holds over to a host that keeps it itself (the test harness).
+std::unique_ptr<GameApp> TakeGameApp();

@@ -1,6 +1,7 @@
 #include "LevelScreen.h"
 
 #include <algorithm>
+#include <cstdio>
 #include <string>
 
 #include "BabyDressup.h"
@@ -34,7 +35,13 @@ constexpr Vec2 kRingPos[LevelScreen::kLevelCount] = {
     {165, 576},     {129, 189.5},  {325, 363},   {502.5, 552},  {537, 190},    {703.5, 384}, {913.5, 543},
     {907, 213.5},   {1119.5, 356.5}, {1239, 576.5}, {1326, 186.5}, {1461, 418}, {1662, 592},  {1660, 235}};
 
-std::string levelKey(int n) { return "LevelNo" + std::to_string(n); }
+std::string withNumber(const char* pattern, int n) {
+    char text[64];
+    std::snprintf(text, sizeof text, pattern, n);
+    return text;
+}
+
+std::string levelKey(int n) { return withNumber("LevelNo%d", n); }
 }  // namespace
 
 Scene* LevelScreen::createScene() { return sceneWith<LevelScreen>(); }
@@ -84,7 +91,7 @@ bool LevelScreen::init() {
         Sprite* r = Sprite::create("Level_Ring_White.png");
         Scroll_Layer->add_child(r);
         const Size rs = r->content_size();
-        Sprite* thumb = Sprite::create("Level_Thumb_" + std::to_string(n) + ".png");
+        Sprite* thumb = Sprite::create(withNumber("Level_Thumb_%d.png", n));
         thumb->set_position(rs.w / 2, rs.h / 2 - 14.3f);
         r->add_child(thumb);
         if (store().get_int(levelKey(n), 0) != 0) r->set_picture("Level_Ring_Yellow.png");

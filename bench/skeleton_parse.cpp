@@ -1,9 +1,8 @@
 // Parse time of a large skeleton (JSON + atlas text), and of a 500-entry queue stepped to its end.
 #include <benchmark/benchmark.h>
 
-#include <string>
-
 #include <nlohmann/json.hpp>
+#include <string>
 
 #include "core/log.h"
 #include "core/object.h"

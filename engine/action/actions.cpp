@@ -87,6 +87,8 @@ protected:
     virtual Vec2 offset(float e) const = 0;
     // Called at start with the start position, before the first update.
     virtual void capture(Vec2 start) { (void)start; }
+    // Where an undisturbed run ends.
+    virtual Vec2 end_position() const { return start_ + offset(1.0f); }
 
     void on_start(Node* target) override {
         start_ = target->position();
@@ -98,7 +100,7 @@ protected:
         const Vec2 now = target_->position();
         const Vec2 off = offset(e);
         Vec2 next = now + (off - prev_);
-        if (e == 1.0f && now == written_) next = start_ + offset(1.0f);
+        if (e == 1.0f && now == written_) next = end_position();
         prev_ = off;
         written_ = next;
         target_->set_position(next);
@@ -115,6 +117,7 @@ public:
 protected:
     void capture(Vec2 start) override { delta_ = absolute_ ? arg_ - start : arg_; }
     Vec2 offset(float e) const override { return e == 1.0f ? delta_ : delta_ * e; }
+    Vec2 end_position() const override { return absolute_ ? arg_ : start_ + arg_; }
 
 private:
     Vec2 arg_, delta_{};
@@ -131,6 +134,7 @@ public:
 
 protected:
     void capture(Vec2 start) override { delta_ = absolute_ ? arg_ - start : arg_; }
+    Vec2 end_position() const override { return absolute_ ? arg_ : start_ + arg_; }
     Vec2 offset(float e) const override {
         if (e == 1.0f) return delta_;
         const double hops = double(e) * std::max(jumps_, 0);

@@ -4,15 +4,13 @@
 #include <cmath>
 #include <cstdlib>
 #include <filesystem>
-#include <sstream>
-
 #include <pugixml.hpp>
+#include <sstream>
 
 #include "core/log.h"
 #include "platform/files.h"
 #include "render/image.h"
 #include "render/texture.h"
-#include "scene/scene.h"
 
 namespace stage {
 
@@ -167,17 +165,24 @@ bool ParticleConfig::parse(const std::string& xml, ParticleConfig& out, const st
                 log::warn(kTag, "%s: %s is not 4 numbers", what.c_str(), name.c_str());
         } else if (name == "emitter") {
             std::string v = lower(text);
-            if (v == "radial") c.mode = EmitterMode::radial;
-            else if (v == "gravity") c.mode = EmitterMode::gravity;
+            if (v == "radial")
+                c.mode = EmitterMode::radial;
+            else if (v == "gravity")
+                c.mode = EmitterMode::gravity;
         } else if (name == "blend") {
             std::string v = lower(text);
-            if (v == "additive") c.blend = Blend::additive;
-            else if (v == "normal") c.blend = Blend::normal;
+            if (v == "additive")
+                c.blend = Blend::additive;
+            else if (v == "normal")
+                c.blend = Blend::normal;
         } else if (name == "position_type") {
             std::string v = lower(text);
-            if (v == "free") c.position_type = PositionType::free;
-            else if (v == "relative") c.position_type = PositionType::relative;
-            else if (v == "grouped") c.position_type = PositionType::grouped;
+            if (v == "free")
+                c.position_type = PositionType::free;
+            else if (v == "relative")
+                c.position_type = PositionType::relative;
+            else if (v == "grouped")
+                c.position_type = PositionType::grouped;
         } else if (name == "texture") {
             c.texture = text;
         } else if (name == "texture_data") {
@@ -262,9 +267,7 @@ void ParticleSystem::reset_system() {
 
 float ParticleSystem::rand_m11() { return float(rng_.next() / 4294967295.0 * 2.0 - 1.0); }
 
-Affine ParticleSystem::parent_world(const Affine& world) const {
-    return world * local_transform().inverse();
-}
+Affine ParticleSystem::parent_world(const Affine& world) const { return world * local_transform().inverse(); }
 
 void ParticleSystem::emit_one(const Affine& world) {
     if (int(particles_.size()) >= cfg_.max_particles) return;
@@ -335,13 +338,6 @@ void ParticleSystem::emit_one(const Affine& world) {
 
 void ParticleSystem::step_media(double dt) {
     if (!loaded_ || is_finished()) return;
-    // A system made during a running tick first advances in the next one.
-    bool first = !stepped_;
-    stepped_ = true;
-    if (first) {
-        Scene* s = scene();
-        if (s && s->previous_clock() > 0) return;
-    }
     if (!(dt > 0)) return;
     const float fdt = float(dt);
 
@@ -404,11 +400,15 @@ std::vector<Vec2> ParticleSystem::particle_world_positions() const {
     Affine world = world_transform();
     for (const Particle& p : particles_) {
         switch (cfg_.position_type) {
-            case PositionType::free: out.push_back(p.pos); break;
+            case PositionType::free:
+                out.push_back(p.pos);
+                break;
             case PositionType::relative:
                 out.push_back(parent() ? parent()->world_transform().apply(p.pos) : p.pos);
                 break;
-            case PositionType::grouped: out.push_back(world.apply(p.pos)); break;
+            case PositionType::grouped:
+                out.push_back(world.apply(p.pos));
+                break;
         }
     }
     return out;
@@ -419,9 +419,9 @@ void ParticleSystem::draw(Renderer& r, const Affine& world) {
     const float tint_r = color_.r / 255.f, tint_g = color_.g / 255.f, tint_b = color_.b / 255.f;
     const float fade = opacity_ / 255.f;
     const bool grouped = cfg_.position_type == PositionType::grouped;
-    Affine space = grouped ? world
+    Affine space = grouped                                        ? world
                    : cfg_.position_type == PositionType::relative ? parent_world(world)
-                                                                   : Affine::identity();
+                                                                  : Affine::identity();
     verts_.clear();
     indices_.clear();
     for (const Particle& p : particles_) {

@@ -24,7 +24,7 @@ enum class PositionType { free, relative, grouped };
 struct ParticleConfig {
     EmitterMode mode = EmitterMode::gravity;
     int max_particles = 0;
-    float rate = -1;  // per second; < 0 means max_particles / life
+    float rate = -1;      // per second; < 0 means max_particles / life
     float duration = -1;  // -1 = endless
     float life = 0, life_var = 0;
     float angle = 0, angle_var = 0;
@@ -90,9 +90,9 @@ private:
     Affine parent_world(const Affine& world) const;
 
     struct Particle {
-        Vec2 pos;           // in the space of its position type
-        Vec2 origin;        // emission point (same space); radial centre
-        Vec2 dir;           // gravity mode: velocity
+        Vec2 pos;     // in the space of its position type
+        Vec2 origin;  // emission point (same space); radial centre
+        Vec2 dir;     // gravity mode: velocity
         float radial_accel = 0, tangential_accel = 0;
         Vec2 gravity;
         float angle = 0, degrees_per_second = 0, radius = 0, delta_radius = 0;  // radial mode
@@ -103,10 +103,9 @@ private:
     };
 
     ParticleConfig cfg_;
-    std::string dir_;  // folder of the file, searched first for the texture
+    std::string dir_;      // folder of the file, searched first for the texture
     bool loaded_ = false;  // false: empty system that never emits
     bool active_ = false;
-    bool stepped_ = false;  // first media step only marks the system as live
     double elapsed_ = 0;
     double emit_counter_ = 0;
     std::vector<Particle> particles_;

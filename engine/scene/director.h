@@ -108,9 +108,7 @@ private:
         Fade fade;
         Ref<Scene> outgoing;
         std::vector<Ref<Scene>> release;  // let go when the fade ends
-        uint64_t steps = 0;
-        double dt = 0;
-        double elapsed() const { return double(steps) * dt; }
+        double elapsed = 0;
     };
 
     bool request(Kind kind, Scene* scene, std::optional<Fade> fade, const char* what);

@@ -4,15 +4,15 @@
 #include <charconv>
 #include <cmath>
 #include <filesystem>
-#include <sstream>
-
 #include <nlohmann/json.hpp>
+#include <sstream>
 
 #include "core/log.h"
 #include "platform/files.h"
 #include "render/renderer.h"
 #include "render/texture.h"
 #include "scene/scene.h"
+#include "scene/scheduler.h"
 
 namespace stage {
 
@@ -45,8 +45,14 @@ int key_at(const std::vector<K>& keys, float time) {
 template <class K, class F>
 void sample(const std::vector<K>& keys, float time, F&& out) {
     int i = key_at(keys, time);
-    if (i < 0) { out(keys.front(), keys.front(), 0.f); return; }
-    if (i + 1 >= int(keys.size())) { out(keys.back(), keys.back(), 0.f); return; }
+    if (i < 0) {
+        out(keys.front(), keys.front(), 0.f);
+        return;
+    }
+    if (i + 1 >= int(keys.size())) {
+        out(keys.back(), keys.back(), 0.f);
+        return;
+    }
     const K& a = keys[i];
     const K& b = keys[i + 1];
     float span = b.t - a.t;
@@ -542,10 +548,8 @@ const SkeletonNode::Track* SkeletonNode::track_at(int track) const {
 }
 
 void SkeletonNode::stamp(Entry& e) const {
-    Scene* s = scene();
     e.becomes_current = true;
-    e.stamped = s && s->ticking();
-    e.stamp = e.stamped ? s->clock() : 0;
+    e.stamp = detail::tick_number();
 }
 
 void SkeletonNode::set_clip(int track, const std::string& name, bool loop) {
@@ -622,15 +626,10 @@ std::size_t SkeletonNode::track_size(int track) const {
     return t ? t->entries.size() : 0;
 }
 
-// An entry made current during this tick shows its time-0 pose and advances from the next tick. Entries set
-// while the node was off a ticking scene advance from the first tick, unless the node joined the scene during
-// a tick that was already running.
-bool SkeletonNode::fresh(const Entry& e, bool first_step) const {
-    if (!e.becomes_current) return false;
-    Scene* s = scene();
-    if (!s) return false;
-    if (e.stamped) return e.stamp == s->clock() || e.stamp == s->previous_clock();
-    return first_step && s->previous_clock() > 0;
+// An entry made current during a tick shows its time-0 pose and advances from the next tick. Nodes stepped
+// by hand, outside any scene, always advance.
+bool SkeletonNode::fresh(const Entry& e) const {
+    return e.becomes_current && scene() && e.stamp == detail::tick_number();
 }
 
 void SkeletonNode::advance(Track& t, double dt) {
@@ -670,15 +669,12 @@ void SkeletonNode::advance(Track& t, double dt) {
 }
 
 void SkeletonNode::step_media(double dt) {
-    bool first_step = !stepped_;
-    stepped_ = true;
     bool any = false;
     for (Track& t : tracks_) {
         if (t.entries.empty()) continue;
         Entry& e = t.entries.front();
-        bool skip = fresh(e, first_step);
+        bool skip = fresh(e);
         e.becomes_current = false;
-        e.stamped = false;
         if (!skip && dt > 0) advance(t, dt);
         any = true;
     }
@@ -710,9 +706,8 @@ void SkeletonNode::apply_pose() {
             const BoneData& setup = bones[bt.bone];
             BonePose& p = pose_[bt.bone];
             if (!bt.rotate.empty())
-                sample(bt.rotate, time, [&](const Key1& a, const Key1& b, float f) {
-                    p.rotation = setup.rotation + lerp(a.v, b.v, f);
-                });
+                sample(bt.rotate, time,
+                       [&](const Key1& a, const Key1& b, float f) { p.rotation = setup.rotation + lerp(a.v, b.v, f); });
             if (!bt.translate.empty())
                 sample(bt.translate, time, [&](const Key2& a, const Key2& b, float f) {
                     p.x = setup.x + lerp(a.x, b.x, f);

@@ -42,7 +42,7 @@ struct SlotData {
     std::string name;
     int bone = 0;
     Rgba color;
-    int attachment = -1;  // setup attachment: index into the slot's attachments, -1 = none
+    int attachment = -1;                        // setup attachment: index into the slot's attachments, -1 = none
     std::vector<RegionAttachment> attachments;  // default skin entries of this slot
     int find_attachment(const std::string& name) const;
 };
@@ -53,10 +53,19 @@ struct ClipInfo {
 };
 
 // Keyframes: time then values.
-struct Key1 { float t, v; };
-struct Key2 { float t, x, y; };
-struct Key4 { float t, r, g, b, a; };
-struct KeyName { float t; int attachment; };  // -1 = none
+struct Key1 {
+    float t, v;
+};
+struct Key2 {
+    float t, x, y;
+};
+struct Key4 {
+    float t, r, g, b, a;
+};
+struct KeyName {
+    float t;
+    int attachment;
+};  // -1 = none
 
 struct BoneTimeline {
     int bone = 0;
@@ -197,13 +206,12 @@ private:
     struct Entry {
         int clip = -1;
         bool loop = false;
-        double delay = 0;   // as queued
-        double wait = 0;    // delay still to run
-        double time = 0;    // clip time
+        double delay = 0;  // as queued
+        double wait = 0;   // delay still to run
+        double time = 0;   // clip time
         bool started = false;
         bool becomes_current = false;  // made current by a set or queue call, not yet stepped
-        bool stamped = false;          // ... while the node was in a ticking scene, at clock `stamp`
-        double stamp = 0;
+        uint64_t stamp = 0;            // tick number of that call
     };
     struct Track {
         std::deque<Entry> entries;
@@ -217,7 +225,7 @@ private:
     Track* track_at(int track, bool create);
     const Track* track_at(int track) const;
     void stamp(Entry& e) const;
-    bool fresh(const Entry& e, bool first_step) const;
+    bool fresh(const Entry& e) const;
     void advance(Track& t, double dt);
     void apply_pose();
     void update_world();
@@ -228,7 +236,6 @@ private:
     std::vector<Affine> world_;  // per bone, in node space
     std::vector<LiveSlot> slots_;
     std::vector<Track> tracks_;
-    bool stepped_ = false;
     std::vector<Vertex> verts_;  // draw buffers, kept between frames
     std::vector<int> indices_;
 };

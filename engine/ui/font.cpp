@@ -11,16 +11,32 @@
 
 namespace stage::detail {
 
+namespace {
+std::map<std::pair<std::string, int>, TTF_Font*>& font_cache() {
+    static std::map<std::pair<std::string, int>, TTF_Font*> cache;
+    return cache;
+}
+
+// Runs before the cache itself is destroyed (registered after its construction).
+void close_fonts() {
+    for (auto& [key, f] : font_cache()) TTF_CloseFont(f);
+    font_cache().clear();
+    TTF_Quit();
+}
+}  // namespace
+
 TTF_Font* ttf_font(const std::string& path, int size) {
     static bool ready = false;
-    static std::map<std::pair<std::string, int>, TTF_Font*> cache;
     if (!ready) {
         if (TTF_Init() != 0) {
             log::error("ui", "TTF_Init failed: %s", TTF_GetError());
             return nullptr;
         }
+        font_cache();
+        std::atexit(close_fonts);
         ready = true;
     }
+    auto& cache = font_cache();
     const auto key = std::make_pair(path, size);
     if (auto it = cache.find(key); it != cache.end()) return it->second;
     TTF_Font* f = size > 0 ? TTF_OpenFont(path.c_str(), size) : nullptr;
@@ -113,22 +129,19 @@ std::shared_ptr<const BitmapFontData> parse(const std::string& name, const std::
 
 }  // namespace
 
+// Not cached: the page pictures come from the texture cache, which belongs to the running engine.
 std::shared_ptr<const BitmapFontData> bitmap_font(const std::string& font_file) {
-    static std::map<std::string, std::shared_ptr<const BitmapFontData>> cache;
     const std::string path = files().full_path(font_file);
     if (path.empty()) {
         log::error("ui", "bitmap font not found: %s", font_file.c_str());
         return nullptr;
     }
-    if (auto it = cache.find(path); it != cache.end()) return it->second;
     auto text = files().read_text(path);
     if (!text) {
         log::error("ui", "bitmap font unreadable: %s", font_file.c_str());
         return nullptr;
     }
-    auto font = parse(font_file, path, *text);
-    if (font) cache[path] = font;
-    return font;
+    return parse(font_file, path, *text);
 }
 
 void blit(Image& dst, const uint8_t* src, int sw, int sh, int sx, int sy, int w, int h, int dx, int dy,

@@ -30,7 +30,7 @@ struct BitmapFontData {
     std::map<uint32_t, BitmapChar> chars;
 };
 
-// Parsed once per resolved path; null (and one error line) when the file cannot be used.
+// Parsed from the file; null (and one error line) when the file cannot be used.
 std::shared_ptr<const BitmapFontData> bitmap_font(const std::string& font_file);
 
 // Straight-alpha source-over of src (tinted) onto dst at (dx, dy), top-left origin, clipped.

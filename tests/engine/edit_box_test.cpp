@@ -28,8 +28,14 @@ std::string picture_dir() {
     return dir;
 }
 
+test::Options options(const std::string& assets) {
+    test::Options o;
+    o.assets = assets;
+    return o;
+}
+
 struct World {
-    test::Harness h{test::Options{.window = {1024, 768}, .assets = picture_dir()}};
+    test::Harness h{options(picture_dir())};
     Scene* scene = nullptr;
     Layer* layer = nullptr;
     std::function<void()> on_layer_began;
@@ -174,18 +180,63 @@ TEST(EditBox, HiddenBoxTakesNoTouchAndRemovalDropsFocus) {
     w.h.step();
 }
 
-TEST(EditBox, TextIsWrappedInsideTheInsetAndMissingBackgroundIsHarmless) {
+// Dark pixels (text, caret) inside a world rectangle of a screenshot.
+int dark_pixels(const Image& shot, int x0, int y0, int x1, int y1) {
+    int n = 0;
+    for (int y = y0; y < y1; ++y)
+        for (int x = x0; x < x1; ++x)
+            if (shot.pixel(x, y).r < 100) ++n;
+    return n;
+}
+
+// A 200 x 300 white box standing at world 412..612 x 234..534, black text.
+TEST(EditBox, TextIsDrawnWrappedFromTheTopLeftInsideTheInset) {
+    World w;
+    auto* box = EditBox::create(200, 300, "box.png");
+    box->set_font(STAGE_SYSTEM_FONT, 20);
+    box->set_text_color({0, 0, 0, 255});
+    box->set_text("one two three four five six seven eight nine ten");
+    box->set_position({512, 384});
+    w.layer->add_child(box);
+    w.h.step();
+    const Image shot = w.h.screenshot();
+    EXPECT_EQ(shot.pixel(420, 240).r, 255);                  // background, stretched over the box
+    EXPECT_EQ(dark_pixels(shot, 412, 234, 422, 534), 0);      // left inset
+    EXPECT_EQ(dark_pixels(shot, 412, 524, 612, 534), 0);      // top inset
+    EXPECT_EQ(dark_pixels(shot, 602, 234, 612, 534), 0);      // right inset: wrapped
+    EXPECT_GT(dark_pixels(shot, 422, 494, 602, 524), 50);     // first line at the top
+    EXPECT_GT(dark_pixels(shot, 422, 400, 602, 494), 50);     // more lines below it
+    EXPECT_EQ(dark_pixels(shot, 422, 244, 602, 300), 0);      // the bottom stays empty
+}
+
+TEST(EditBox, CaretOnlyWhileFocused) {
+    World w;
+    auto* box = EditBox::create(200, 300, "box.png");
+    box->set_font(STAGE_SYSTEM_FONT, 20);
+    box->set_text_color({0, 0, 0, 255});
+    box->set_position({512, 384});
+    w.layer->add_child(box);
+    w.h.step();
+    EXPECT_EQ(dark_pixels(w.h.screenshot(), 412, 234, 612, 534), 0);
+    box->set_focused(true);
+    const int caret = dark_pixels(w.h.screenshot(), 412, 494, 440, 524);
+    EXPECT_GT(caret, 10);
+    EXPECT_EQ(dark_pixels(w.h.screenshot(), 440, 234, 612, 534), 0);
+}
+
+TEST(EditBox, MissingBackgroundOrFontIsHarmless) {
     World w;
     auto* box = EditBox::create(200, 300, "no_such_box.png");
     ASSERT_NE(box, nullptr);
-    box->set_font(STAGE_SYSTEM_FONT, 20);
-    box->set_text("one two three four five six seven eight nine ten");
+    box->set_font("NoSuchFont.ttf", 20);
+    box->set_text("still kept");
     box->set_position({512, 384});
     box->set_focused(true);
     w.layer->add_child(box);
+    w.h.type("!");
     w.h.step();
-    auto shot = w.h.screenshot();
-    EXPECT_EQ(shot.w, 1024);
+    EXPECT_EQ(box->text(), "still kept!");
+    w.h.screenshot();
 }
 
 }  // namespace

@@ -46,8 +46,14 @@ std::string font_dir() {
     return dir;
 }
 
+test::Options options(const std::string& assets) {
+    test::Options o;
+    o.assets = assets;
+    return o;
+}
+
 struct World {
-    test::Harness h{test::Options{.window = {1024, 768}, .assets = font_dir()}};
+    test::Harness h{options(font_dir())};
     Scene* scene = nullptr;
     World() {
         director().set_design_size(1024, 768);

@@ -1,6 +1,5 @@
-#include "particle/particle_system.h"
-
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <filesystem>
 #include <fstream>
@@ -8,14 +7,15 @@
 #include <string>
 #include <vector>
 
-#include <unistd.h>
-
 #include "core/log.h"
 #include "core/random.h"
+#include "particle/particle_system.h"
 #include "platform/files.h"
 #include "render/image.h"
 #include "render/renderer.h"
 #include "render/texture.h"
+#include "scene/scene.h"
+#include "testing/harness.h"
 
 namespace fs = std::filesystem;
 using namespace stage;
@@ -80,9 +80,8 @@ ParticleConfig still(PositionType type, float duration = -1) {
 class ParticleTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        dir_ = fs::temp_directory_path() /
-               ("particle_test_" + std::to_string(::getpid()) + "_" +
-                ::testing::UnitTest::GetInstance()->current_test_info()->name());
+        dir_ = fs::temp_directory_path() / ("particle_test_" + std::to_string(::getpid()) + "_" +
+                                            ::testing::UnitTest::GetInstance()->current_test_info()->name());
         fs::create_directories(dir_);
         files().set_asset_root(dir_.string() + "/");
         log::set_sink([this](LogLevel lv, const std::string&, const std::string& text) {
@@ -90,6 +89,7 @@ protected:
         });
     }
     void TearDown() override {
+        AutoreleasePool::drain();
         log::set_sink(nullptr);
         std::error_code ec;
         fs::remove_all(dir_, ec);
@@ -254,8 +254,7 @@ TEST_F(ParticleTest, FreeRelativeAndGroupedPositionsAfterMoves) {
         {PositionType::free, {50, 0}, {0, 0}, {110, 0}},      // trail stays where it was born
         {PositionType::grouped, {50, 0}, {0, 0}, {160, 0}},   // moves with the emitter
         {PositionType::relative, {50, 0}, {0, 0}, {110, 0}},  // stays in the parent's space
-        {PositionType::free, {0, 0}, {0, 30}, {110, 0}},
-        {PositionType::relative, {0, 0}, {0, 30}, {110, 30}},
+        {PositionType::free, {0, 0}, {0, 30}, {110, 0}},     {PositionType::relative, {0, 0}, {0, 30}, {110, 30}},
         {PositionType::grouped, {0, 0}, {0, 30}, {110, 30}},
     };
     for (const Row& r : rows) {
@@ -291,11 +290,11 @@ TEST_F(ParticleTest, WorldScaleAtEmissionAndZeroScale) {
         float later_scale;  // applied to the parent after emission
         float expect_width;
     } rows[] = {
-        {PositionType::free, 2, 2, 1, 16},      // size scaled at emission, not after
-        {PositionType::free, 2, 1, 1, 12},      // mean of |x| and |y|
-        {PositionType::free, -2, 2, 1, 16},     // mirrored still counts its size
+        {PositionType::free, 2, 2, 1, 16},   // size scaled at emission, not after
+        {PositionType::free, 2, 1, 1, 12},   // mean of |x| and |y|
+        {PositionType::free, -2, 2, 1, 16},  // mirrored still counts its size
         {PositionType::relative, 0.5f, 0.5f, 1, 4},
-        {PositionType::grouped, 1, 1, 2, 16},   // drawn through the emitter's transform
+        {PositionType::grouped, 1, 1, 2, 16},  // drawn through the emitter's transform
     };
     for (const Row& r : rows) {
         SCOPED_TRACE(int(r.type));
@@ -388,8 +387,8 @@ TEST_F(ParticleTest, TextureFromEmbeddedPngOrFile) {
     } rows[] = {
         {"embedded", "<key>texture_data</key><string>" + base64(bytes) + "</string>", 3},
         {"file", "<key>texture</key><string>dot.png</string>", 3},
-        {"embedded wins", "<key>texture</key><string>nothing.png</string><key>texture_data</key><string>" +
-                              base64(bytes) + "</string>",
+        {"embedded wins",
+         "<key>texture</key><string>nothing.png</string><key>texture_data</key><string>" + base64(bytes) + "</string>",
          3},
         {"bad data falls back to the file",
          "<key>texture</key><string>dot.png</string><key>texture_data</key><string>!!!</string>", 3},
@@ -445,6 +444,40 @@ TEST_F(ParticleTest, GravityAndRadialModesMoveParticles) {
         Vec2 q = b->particle_world_positions()[0];
         EXPECT_NEAR(q.length(), 50, 1e-2);
     }
+}
+
+TEST_F(ParticleTest, ThroughTheDirectorMadeInATickAdvancesFromTheNext) {
+    test::Harness h({.assets = dir_.string()});
+    Scene* scene = Scene::create();
+    director().run(scene);
+    h.step();
+
+    ParticleConfig c = still(PositionType::free, 0.1f);
+    c.life = 0.5f;
+    c.start_size = 20;
+    ParticleSystem* ps = nullptr;
+    scene->on_frame([&](float) {
+        if (ps) return;
+        ps = ParticleSystem::create(c);
+        ps->set_position(300, 200);
+        scene->add_child(ps, 5);
+    });
+    h.step();
+    ASSERT_NE(ps, nullptr);
+    EXPECT_EQ(ps->particle_count(), 0);
+    h.step();
+    EXPECT_EQ(ps->particle_count(), 1);
+
+    // Drawn as a flat square (no picture) at the emitter.
+    Image shot = h.screenshot();
+    EXPECT_GT(shot.pixel(300, 200).r, 200);
+
+    h.advance(1.0);
+    EXPECT_TRUE(ps->is_finished());
+    ASSERT_EQ(scene->children().size(), 1u);
+    EXPECT_EQ(scene->children()[0], ps);
+    shot = h.screenshot();
+    EXPECT_LT(shot.pixel(300, 200).r, 50);
 }
 
 }  // namespace

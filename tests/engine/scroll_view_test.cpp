@@ -32,8 +32,14 @@ std::string picture_dir() {
     return dir;
 }
 
+test::Options options(const std::string& assets) {
+    test::Options o;
+    o.assets = assets;
+    return o;
+}
+
 struct World {
-    test::Harness h{test::Options{.window = {1024, 768}, .assets = picture_dir()}};
+    test::Harness h{options(picture_dir())};
     Scene* scene = nullptr;
     Layer* layer = nullptr;
     int layer_began = 0;

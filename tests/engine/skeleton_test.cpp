@@ -1,6 +1,7 @@
 #include "skeleton/skeleton.h"
 
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <cmath>
 #include <filesystem>
@@ -9,14 +10,15 @@
 #include <string>
 #include <vector>
 
-#include <unistd.h>
-
 #include "core/log.h"
 #include "platform/files.h"
 #include "render/image.h"
 #include "render/renderer.h"
 #include "render/texture.h"
+#include "scene/director.h"
 #include "scene/scene.h"
+#include "scene/scheduler.h"
+#include "testing/harness.h"
 
 namespace fs = std::filesystem;
 using namespace stage;
@@ -84,9 +86,8 @@ public:
 class SkeletonTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        dir_ = fs::temp_directory_path() /
-               ("skeleton_test_" + std::to_string(::getpid()) + "_" +
-                ::testing::UnitTest::GetInstance()->current_test_info()->name());
+        dir_ = fs::temp_directory_path() / ("skeleton_test_" + std::to_string(::getpid()) + "_" +
+                                            ::testing::UnitTest::GetInstance()->current_test_info()->name());
         fs::create_directories(dir_);
         files().set_asset_root(dir_.string() + "/");
         write("baby.json", kBaby);
@@ -102,6 +103,7 @@ protected:
         });
     }
     void TearDown() override {
+        AutoreleasePool::drain();
         log::set_sink(nullptr);
         std::error_code ec;
         fs::remove_all(dir_, ec);
@@ -170,8 +172,11 @@ TEST_F(SkeletonTest, PoseFollowsKeysWithSetupAsBase) {
         float face_r;
         std::string face;
     } rows[] = {
-        {0.0, 0, 300, 1, "face"},       {0.4, 2, 301.5f, 0.875f, "face"}, {0.8, 4, 303, 0.75f, "face"},
-        {1.3, 1.5f, 301.125f, 0.59375f, ""},   {1.6 + 0.4, 2, 301.5f, 0.875f, "face"},  // looped
+        {0.0, 0, 300, 1, "face"},
+        {0.4, 2, 301.5f, 0.875f, "face"},
+        {0.8, 4, 303, 0.75f, "face"},
+        {1.3, 1.5f, 301.125f, 0.59375f, ""},
+        {1.6 + 0.4, 2, 301.5f, 0.875f, "face"},  // looped
     };
     n->set_clip(0, "Idle", true);
     double now = 0;
@@ -199,14 +204,14 @@ TEST_F(SkeletonTest, TrackTable) {
     };
     const double f = 1.0 / 60;
     std::vector<Row> rows = {
-        {"queue on empty track starts at once",
-         [](SkeletonNode& n) { n.queue_clip(0, "Idle", true); }, 1, 0.25, "Idle", true, 0.25, 1},
-        {"1 s delay: waiting at 59 ticks", [](SkeletonNode& n) { n.queue_clip(0, "Idle", false, 1.0f); }, 59, f,
-         "Idle", false, 0, 1},
-        {"1 s delay: started at 60 ticks", [](SkeletonNode& n) { n.queue_clip(0, "Idle", false, 1.0f); }, 60, f,
-         "Idle", true, 0, 1},
-        {"1 s delay: running at 61 ticks", [](SkeletonNode& n) { n.queue_clip(0, "Idle", false, 1.0f); }, 61, f,
-         "Idle", true, f, 1},
+        {"queue on empty track starts at once", [](SkeletonNode& n) { n.queue_clip(0, "Idle", true); }, 1, 0.25, "Idle",
+         true, 0.25, 1},
+        {"1 s delay: waiting at 59 ticks", [](SkeletonNode& n) { n.queue_clip(0, "Idle", false, 1.0f); }, 59, f, "Idle",
+         false, 0, 1},
+        {"1 s delay: started at 60 ticks", [](SkeletonNode& n) { n.queue_clip(0, "Idle", false, 1.0f); }, 60, f, "Idle",
+         true, 0, 1},
+        {"1 s delay: running at 61 ticks", [](SkeletonNode& n) { n.queue_clip(0, "Idle", false, 1.0f); }, 61, f, "Idle",
+         true, f, 1},
         {"queue waits for the previous entry",
          [](SkeletonNode& n) {
              n.queue_clip(0, "Walk", false);
@@ -237,8 +242,8 @@ TEST_F(SkeletonTest, TrackTable) {
              n.queue_clip(0, "Idle", true, 0.5f);
          },
          7, 0.25, "Idle", true, 0.25, 1},
-        {"last pose held: time stays at the duration", [](SkeletonNode& n) { n.set_clip(0, "Walk", false); }, 8,
-         0.25, "Walk", true, 1.0, 1},
+        {"last pose held: time stays at the duration", [](SkeletonNode& n) { n.set_clip(0, "Walk", false); }, 8, 0.25,
+         "Walk", true, 1.0, 1},
         {"queue behind a finished entry starts at once",
          [](SkeletonNode& n) {
              n.set_clip(0, "Walk", false);
@@ -403,9 +408,11 @@ TEST_F(SkeletonTest, DamagedFilesGiveEmptyDataAndOneErrorLine) {
         {"number as text", R"({"bones": [{"name": "a", "x": "12"}]})", kBabyAtlas},
         {"zero duration", R"({"bones": [{"name": "a"}], "animations": {"A": {"duration": 0}}})", kBabyAtlas},
         {"short key", R"({"bones": [{"name": "a"}], "animations": {"A": {"duration": 1,
-            "bones": {"a": {"rotate": [[0]]}}}}})", kBabyAtlas},
+            "bones": {"a": {"rotate": [[0]]}}}}})",
+         kBabyAtlas},
         {"unknown setup attachment", R"({"bones": [{"name": "a"}],
-            "slots": [{"name": "s", "bone": "a", "attachment": "ghost"}]})", kBabyAtlas},
+            "slots": [{"name": "s", "bone": "a", "attachment": "ghost"}]})",
+         kBabyAtlas},
         {"region before page", kBaby, "region face_px 0 0 1 1\n"},
         {"bad region number", kBaby, "page baby.png\nregion face_px 0 0 x 1\n"},
         {"region missing a field", kBaby, "page baby.png\nregion face_px 0 0 1\n"},
@@ -534,9 +541,9 @@ TEST_F(SkeletonTest, EntrySetDuringATickAdvancesFromTheNextTick) {
     scene->set_ticking(true);
     Ref<SkeletonNode> n = baby();
     scene->add_child(n.get());
-    uint64_t ticks = 0;
     auto tick = [&](const std::function<void()>& game_phase) {
-        scene->advance_clock(dt, ++ticks);
+        detail::set_tick_number(detail::tick_number() + 1);
+        scene->advance_clock(dt, 1);
         if (game_phase) game_phase();
         n->step_media(dt);
     };
@@ -545,6 +552,65 @@ TEST_F(SkeletonTest, EntrySetDuringATickAdvancesFromTheNextTick) {
     EXPECT_EQ(n->track_time(0), 0);  // drawn at its time-0 pose
     tick(nullptr);
     EXPECT_NEAR(n->track_time(0), dt, 1e-9);
+
+    // Set between ticks (after the last tick's media phase): advances in the next tick.
+    n->set_clip(0, "Idle", false);
+    tick(nullptr);
+    EXPECT_NEAR(n->track_time(0), dt, 1e-9);
+    // Queued during a tick with a delay: the delay counts from the next tick.
+    tick([&] {
+        n->clear_track(0);
+        n->queue_clip(0, "Blink", false, 2 * float(dt));
+    });
+    EXPECT_FALSE(n->track_started(0));
+    tick(nullptr);
+    EXPECT_FALSE(n->track_started(0));
+    tick(nullptr);
+    EXPECT_TRUE(n->track_started(0));
+}
+
+TEST_F(SkeletonTest, ThroughTheDirectorDelayFreshEntriesAndDrawing) {
+    std::string json = unique("baby.json");
+    write(json, kBaby);
+    test::Harness h({.assets = dir_.string()});
+    Scene* scene = Scene::create();
+    auto* n = SkeletonNode::create(skeleton_cache().get(json, "baby.atlas", 1));
+    n->set_position(512, 300);
+    scene->add_child(n);
+    n->queue_clip(0, "Walk", false, 1.0f);  // set-up, before the scene runs
+    director().run(scene);
+
+    h.step(59);
+    EXPECT_FALSE(n->track_started(0));
+    h.step();
+    EXPECT_TRUE(n->track_started(0));
+    EXPECT_NEAR(n->track_time(0), 0, 1e-6);
+
+    // Set from a per-frame update: time 0 after that tick, dt after the next.
+    bool set = false;
+    scene->on_frame([&](float) {
+        if (!set) n->set_clip(1, "Blink", false);
+        set = true;
+    });
+    h.step();
+    EXPECT_EQ(n->current_clip(1), "Blink");
+    EXPECT_EQ(n->track_time(1), 0);
+    h.step();
+    EXPECT_NEAR(n->track_time(1), h.dt(), 1e-9);
+
+    // Hidden nodes keep animating.
+    n->set_visible(false);
+    h.step(6);
+    EXPECT_NEAR(n->track_time(1), 7 * h.dt(), 1e-9);
+    n->set_visible(true);
+
+    // The body region (white page) covers the node's position; hiding the slot clears it.
+    Image shot = h.screenshot();
+    EXPECT_GT(shot.pixel(512, 300).r, 200);
+    EXPECT_GT(shot.pixel(512, 300).a, 200);
+    n->set_slot_alpha("Body", 0);
+    shot = h.screenshot();
+    EXPECT_LT(shot.pixel(512, 300).r, 50);
 }
 
 }  // namespace

@@ -1,9 +1,14 @@
 #include <cmath>
 
+#include "action/action.h"
+#include "action/actions.h"
+#include "action/manager.h"
 #include "render/cpu_canvas.h"
+#include "render/frame_animation.h"
 #include "render/render_target.h"
 #include "render_fixture.h"
 #include "scene/progress_bar.h"
+#include "scene/scene.h"
 #include "scene/sprite.h"
 
 using namespace stage;
@@ -289,4 +294,99 @@ TEST_F(SpriteTest, ProgressBarOnAMissingPictureIsEmpty) {
     canvas->end();
     EXPECT_EQ(canvas->pixel(0, 0), kClear);
     EXPECT_EQ(count_logs(LogLevel::error, "none.png"), 1);
+}
+
+// Frame animation ----------------------------------------------------------------------------------------------
+
+namespace {
+
+// A ticking scene stepped by hand, 1/60 s a tick.
+struct Clock {
+    Ref<Scene> scene{Scene::create()};
+    uint64_t ticks = 0;
+    Clock() { scene->set_ticking(true); }
+    ~Clock() { reset_actions(); }
+    void step(uint64_t n = 1) {
+        ticks += n;
+        scene->advance_clock(1.0 / 60, n);
+        step_actions();
+    }
+};
+
+}  // namespace
+
+TEST_F(SpriteTest, FrameAnimationShowsEachFrameInTurnAndKeepsTheLast) {
+    add_picture("start.png", solid(5, 5, kOpaque));
+    add_picture("f1.png", solid(10, 4, kOpaque));
+    add_picture("f2.png", solid(20, 4, kOpaque));
+    add_picture("f3.png", solid(30, 4, kOpaque));
+    Clock clock;
+    Ref<FrameAnimation> anim = FrameAnimation::create({"f1.png", "f2.png", "f3.png"}, 0.2, 2);
+    EXPECT_DOUBLE_EQ(anim->duration(), 1.2);
+    Sprite* a = Sprite::create("start.png");
+    Sprite* b = Sprite::create("start.png");  // shares the animation, started later
+    clock.scene->add_child(a);
+    clock.scene->add_child(b);
+    a->run(act::animate(anim.get()));
+    EXPECT_EQ(a->content_size().w, 10);  // frame 0 at once
+    EXPECT_EQ(b->content_size().w, 5);
+
+    struct Probe {
+        uint64_t tick;
+        float width;
+        bool busy;
+    };
+    // Frame i of a loop shows from i * 0.2 s; 1.2 s in all.
+    const Probe probes[] = {{11, 10, true}, {12, 20, true}, {23, 20, true}, {24, 30, true}, {36, 10, true},
+                            {60, 30, true}, {71, 30, true}, {72, 30, false}, {200, 30, false}};
+    for (const Probe& p : probes) {
+        clock.step(p.tick - clock.ticks);
+        if (p.tick == 12) b->run(act::animate(anim.get()));
+        EXPECT_EQ(a->content_size().w, p.width) << "tick " << p.tick;
+        EXPECT_EQ(a->is_busy(), p.busy) << "tick " << p.tick;
+    }
+    // b started at tick 12 and ends at tick 84 on its last frame too.
+    clock.step(84 - clock.ticks);
+    EXPECT_EQ(b->content_size().w, 30);
+    EXPECT_FALSE(b->is_busy());
+}
+
+TEST_F(SpriteTest, FrameAnimationWithBillionsOfLoopsStaysOnTime) {
+    add_picture("f1.png", solid(10, 4, kOpaque));
+    add_picture("f2.png", solid(20, 4, kOpaque));
+    add_picture("f3.png", solid(30, 4, kOpaque));
+    Clock clock;
+    Sprite* s = Sprite::create("f1.png");
+    clock.scene->add_child(s);
+    s->run(act::animate(FrameAnimation::create({"f1.png", "f2.png", "f3.png"}, 0.2, 4294967295u)));
+    // A thousand hours in big steps, then into the second frame of a loop (0.6 s each): 3.6e6 s is 6e6 loops.
+    const uint64_t hour = 60 * 3600;
+    for (int i = 0; i < 1000; ++i) clock.step(hour);
+    struct Probe {
+        uint64_t extra_ticks;
+        float width;
+    };
+    const Probe probes[] = {{11, 10}, {12, 20}, {24, 30}, {36, 10}};
+    uint64_t done = 0;
+    for (const Probe& p : probes) {
+        clock.step(p.extra_ticks - done);
+        done = p.extra_ticks;
+        EXPECT_EQ(s->content_size().w, p.width) << "+" << p.extra_ticks << " ticks";
+    }
+    EXPECT_TRUE(s->is_busy());
+}
+
+TEST_F(SpriteTest, FrameAnimationCanRestoreTheFirstPicture) {
+    add_picture("start.png", solid(5, 5, kOpaque));
+    add_picture("f1.png", solid(10, 4, kOpaque));
+    Clock clock;
+    Sprite* s = Sprite::create("start.png");
+    clock.scene->add_child(s);
+    FrameAnimation* anim = FrameAnimation::create({"f1.png"}, 0.1, 1);
+    anim->set_restore_first(true);
+    s->run(act::animate(anim));
+    EXPECT_EQ(s->content_size().w, 10);
+    clock.step(6);
+    EXPECT_EQ(s->content_size().w, 5);
+    EXPECT_FALSE(s->is_busy());
 }

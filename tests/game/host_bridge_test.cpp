@@ -75,10 +75,12 @@ TEST(HostBridge, AMissingMethodDoesNothingAndBoolCallsSayFalse) {
 
 TEST(HostBridge, RewardedVideoTextIsLoggedAndPassedOn) {
     GameHarness h;
+    h.host().set_result(kHostActivityClass, "showRewardedVideo", "(Ljava/lang/String;)V", HostValue{});
     std::size_t mark = h.logs().size();
     mHelper::ShowRewardedAd(42);
     auto lines = logTexts(h, mark);
     EXPECT_TRUE(contains(lines, "Go Reword 42"));
+    EXPECT_TRUE(contains(lines, "Go Reword..key 42"));
     ASSERT_FALSE(h.host().calls().empty());
     const HostCall& call = h.host().calls().back();
     EXPECT_EQ(call.method, "showRewardedVideo");
@@ -87,8 +89,10 @@ TEST(HostBridge, RewardedVideoTextIsLoggedAndPassedOn) {
 
     h.host().remove(kHostActivityClass, "showRewardedVideo", "(Ljava/lang/String;)V");
     mark = h.logs().size();
+    const std::size_t calls = h.host().calls().size();
     mHelper::ShowRewardedAd(7);
     EXPECT_TRUE(contains(logTexts(h, mark), "ShowRewardedAd..Return"));
+    EXPECT_EQ(h.host().calls().size(), calls);
 }
 
 TEST(HostBridge, NativeCallbacksOnlyLog) {

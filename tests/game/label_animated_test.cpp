@@ -70,6 +70,7 @@ TEST_F(AnimatedLabel, OneLetterSequencesAreSafeAndStillFinish) {
         l->runActionOnAllSpritesSequentiallyReverse(act::fade_to(0.1, 200), 1.0f, false, [&] { ++called; });
         l->animateJump(0.5f, 20);
         h.advance(1.0);
+        EXPECT_EQ(l->numLetters(), std::string(text).size());
         if (l->numLetters() == 1) {
             EXPECT_FLOAT_EQ(l->letter(0)->scale(), 1);
             EXPECT_EQ(called, 1);
@@ -78,10 +79,12 @@ TEST_F(AnimatedLabel, OneLetterSequencesAreSafeAndStillFinish) {
 }
 
 TEST_F(AnimatedLabel, FlyPastRemovesTheLabel) {
-    auto* l = make("bye");
-    ASSERT_NE(l, nullptr);
+    Ref<LabelBMFontAnimated> l = make("bye");
+    ASSERT_TRUE(l);
     l->flyPastAndRemove();
-    h.advance(3);
+    h.advance(1.5);
+    EXPECT_NE(l->parent(), nullptr);
+    h.advance(1.5);
     EXPECT_EQ(l->parent(), nullptr);
 }
 

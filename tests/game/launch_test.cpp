@@ -81,22 +81,36 @@ TEST(Launch, ASecondInitLeavesAValidApplicationObject) {
     EXPECT_EQ(GameApp::shared(), second);
 }
 
+TEST(Launch, ConfiguresTheDirectorAndMakesAViewOnlyWhenThereIsNone) {
+    for (bool view_exists : {false, true}) {
+        GameHarness h({1024, 768}, view_exists);
+        EXPECT_TRUE(director().has_view());
+        EXPECT_EQ(director().view_title() == "SampleProject", !view_exists);
+        EXPECT_FALSE(director().stats_shown());
+        EXPECT_DOUBLE_EQ(director().frame_interval(), 1.0 / 60);
+    }
+}
+
 TEST(Launch, BackgroundAndForegroundKeepTheMusicAndTheScreen) {
     GameHarness h;
     h.advance(0.5);
     Scene* title = h.scene();
-    const std::size_t music_starts = std::count_if(h.audio().events().begin(), h.audio().events().end(),
-                                                   [](const AudioEvent& e) { return e.op == "play_music"; });
+    auto musicStarts = [&] {
+        return std::count_if(h.audio().events().begin(), h.audio().events().end(),
+                             [](const AudioEvent& e) { return e.op == "play_music"; });
+    };
+    const auto starts = musicStarts();
     h.background();
     h.advance(3);
     h.foreground();
-    h.advance(0.5);
     EXPECT_EQ(h.scene(), title);
-    EXPECT_EQ(std::count_if(h.audio().events().begin(), h.audio().events().end(),
-                            [](const AudioEvent& e) { return e.op == "play_music"; }),
-              long(music_starts));
-    // Time stood still while in the background: the title screen's lock is still on.
-    EXPECT_TRUE(h.screen<MainScreen>() != nullptr);
+    EXPECT_EQ(musicStarts(), starts);
+    EXPECT_TRUE(h.audio().music_playing());
+    // The screen's time stood still: about 0.5 s in, its 2.3 s lock still refuses the play button.
+    h.tap({512, 335});
+    h.advance(1);
+    EXPECT_EQ(h.scene(), title);
+    EXPECT_FALSE(h.audio().played("tap.mp3"));
 }
 
 }  // namespace

@@ -39,10 +39,10 @@ int musicStarts(GameHarness& h) {
     return n;
 }
 
-// Drags the idle strip by dx along an empty row of the map.
+// Drags the idle strip by dx along the row under the rings.
 void dragStrip(GameHarness& h, float dx) {
     const float from = dx > 0 ? 100 : 924;
-    h.drag({from, 450}, {from + dx, 450}, 0.3);
+    h.drag({from, 40}, {from + dx, 40}, 0.3);
     h.step();
 }
 
@@ -87,21 +87,24 @@ TEST(LevelScreen, TheStripStaysWithinItsRange) {
 TEST(LevelScreen, OnlyAStripMoveOf20OrMoreCountsAsADrag) {
     struct Case {
         float start_x;  // the strip before the press
+        int ring;
         float finger_dx;
         bool starts;
     };
-    // At x = 1 the strip is at its left end: sliding the finger outward does not move it.
-    const Case cases[] = {{-300, 15, true}, {-300, -19, true}, {-300, 25, false}, {-300, -20, false},
-                          {1, 120, true}};
+    // At x = 1 and x = -860 the strip is at an end: sliding the finger outward does not move it.
+    const Case cases[] = {{-300, 6, 15, true},  {-300, 6, -19, true}, {-300, 6, 25, false},
+                          {-300, 6, -20, false}, {1, 6, 60, true},     {-860, 13, -60, true},
+                          {1, 6, -25, false}};
     for (const Case& c : cases) {
         GameHarness h;
         h.to_level_map();
         dragStrip(h, c.start_x);
         h.advance(0.1);
-        const Vec2 ring = h.ring_point(6);
+        const Vec2 ring = h.ring_point(c.ring);
         h.drag(ring, ring + Vec2{c.finger_dx, 0}, 0.2);
         h.step();
-        EXPECT_EQ(h.audio().played("object_tap_sparkle.mp3"), c.starts) << c.start_x << " " << c.finger_dx;
+        EXPECT_EQ(h.audio().played("object_tap_sparkle.mp3"), c.starts)
+            << c.start_x << " ring " << c.ring << " by " << c.finger_dx;
     }
 }
 
@@ -161,8 +164,9 @@ TEST(LevelScreen, OpenedLevelsShowAYellowRingOnLaterVisitsAndLaunches) {
 
     h.relaunch();
     map = h.to_level_map();
-    EXPECT_EQ(map->ring(3)->texture(), yellow);
-    EXPECT_EQ(map->ring(2)->texture(), white);
+    ASSERT_NE(map, nullptr);
+    EXPECT_EQ(map->ring(3)->texture(), textures().get("Level_Ring_Yellow.png"));
+    EXPECT_EQ(map->ring(2)->texture(), textures().get("Level_Ring_White.png"));
 }
 
 TEST(LevelScreen, HomeButtonLeadsToTheTitleEvenAfterADrag) {

@@ -2,6 +2,7 @@
 
 #include <filesystem>
 
+#include "GameApp.h"
 #include "GameFlags.h"
 #include "LevelScreen.h"
 #include "MainScreen.h"

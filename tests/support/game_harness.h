@@ -9,14 +9,11 @@
 // The game launched in the headless harness, with story-like steps a child would take.
 class GameHarness : public stage::test::Harness {
 public:
-    struct Window {
-        int w = 1024, h = 768;
-    };
+    using Window = stage::test::Window;
     explicit GameHarness(Window window = {}, bool view_exists = false);
-    explicit GameHarness(stage::test::Harness::Options options);
 
     // Options with the game's init hook and the generated placeholder assets.
-    static stage::test::Harness::Options game_options(Window window = {}, bool view_exists = false);
+    static stage::test::Options game_options(Window window = {}, bool view_exists = false);
 
     // The running screen as T, or null.
     template <class T>
