@@ -139,9 +139,7 @@ void LevelScreen::onTouchEnded(Touch* touch) {
             store().set_int(levelKey(n), 1);
             store().flush();
             PlayEffect("object_tap_sparkle.mp3");
-            auto* burst = ParticleSystem::create("SpaComplete.plist");
-            burst->set_position(r->position());
-            Scroll_Layer->add_child(burst, 20);
+            CompleteBurst(Scroll_Layer, r->position(), 20, 1.0f, false);
             BusyLock(Level_Bg, 0.35);
             r->run(act::sequence(
                 {act::scale_to(0.15, 0.8f), act::scale_to(0.15, 1.0f, 1.0f), act::call([this] { GotoPlay(); })}));

@@ -1,5 +1,7 @@
 #include "particle/particle_system.h"
 
+#include <zlib.h>
+
 #include <algorithm>
 #include <cmath>
 #include <cstdlib>
@@ -215,6 +217,33 @@ ParticleSystem* ParticleSystem::create(const std::string& plist) {
     return ps;
 }
 
+namespace {
+// Inflates gzip data in place; false when it is damaged. Output capped to keep hostile files harmless.
+bool gunzip(std::vector<uint8_t>& bytes) {
+    constexpr std::size_t kMaxOut = 64u << 20;
+    z_stream zs{};
+    if (inflateInit2(&zs, 16 + MAX_WBITS) != Z_OK) return false;
+    std::vector<uint8_t> out;
+    uint8_t buf[16384];
+    zs.next_in = bytes.data();
+    zs.avail_in = uInt(bytes.size());
+    int rc = Z_OK;
+    while (rc == Z_OK) {
+        zs.next_out = buf;
+        zs.avail_out = sizeof buf;
+        rc = inflate(&zs, Z_NO_FLUSH);
+        if (rc != Z_OK && rc != Z_STREAM_END) break;
+        out.insert(out.end(), buf, buf + (sizeof buf - zs.avail_out));
+        if (out.size() > kMaxOut) { rc = Z_MEM_ERROR; break; }
+        if (rc == Z_OK && zs.avail_in == 0 && zs.avail_out != 0) { rc = Z_DATA_ERROR; break; }
+    }
+    inflateEnd(&zs);
+    if (rc != Z_STREAM_END) return false;
+    bytes.swap(out);
+    return true;
+}
+}  // namespace
+
 ParticleSystem* ParticleSystem::create(const ParticleConfig& config) {
     auto* ps = new ParticleSystem();
     ps->autorelease();
@@ -235,8 +264,8 @@ void ParticleSystem::load_texture() {
         std::vector<uint8_t> bytes;
         if (!base64_decode(cfg_.texture_data, bytes) || bytes.empty()) {
             log::warn(kTag, "texture_data is not base64");
-        } else if (bytes.size() >= 2 && bytes[0] == 0x1f && bytes[1] == 0x8b) {
-            log::warn(kTag, "gzip-compressed texture_data is not supported");
+        } else if (bytes.size() >= 2 && bytes[0] == 0x1f && bytes[1] == 0x8b && !gunzip(bytes)) {
+            log::warn(kTag, "texture_data is damaged gzip");
         } else if (auto img = decode_image(bytes.data(), bytes.size()); img && !img->empty()) {
             texture_ = Texture::create(img->w, img->h, std::move(img->rgba));
             return;

@@ -99,7 +99,7 @@ void Director::apply(Request& r) {
             }
             set_running(top, r.scene.get());
             if (fade) {
-                transition_ = Transition{*r.fade, old_top, {}, 0};
+                transition_ = Transition{*r.fade, old_top, {}};
             } else {
                 let_go(top);
             }
@@ -111,11 +111,14 @@ void Director::apply(Request& r) {
             stack_.push_back(r.scene);
             set_running(top, r.scene.get());
             if (fade) {
-                transition_ = Transition{*r.fade, old_top, {}, 0};
+                transition_ = Transition{*r.fade, old_top, {}};
                 for (auto& s : olds)
                     if (s != old_top) transition_->release.push_back(s);
             } else {
-                for (auto& s : olds) let_go(s.get());
+                while (!olds.empty()) {
+                    let_go(olds.back().get());
+                    olds.pop_back();
+                }
             }
             break;
         }
@@ -135,7 +138,12 @@ void Director::apply(Request& r) {
                 std::vector<Ref<Scene>> above(stack_.begin() + 1, stack_.end());
                 stack_.resize(1);
                 set_running(top, running_scene());
-                for (auto& s : above) let_go(s.get());
+                old_top.reset();
+                // Top-most first.
+                while (!above.empty()) {
+                    let_go(above.back().get());
+                    above.pop_back();
+                }
             }
             break;
     }
@@ -144,8 +152,16 @@ void Director::apply(Request& r) {
 
 void Director::advance_transition(double dt) {
     if (!transition_) return;
-    transition_->elapsed += dt;
-    if (transition_->elapsed < transition_->fade.seconds - kEpsilon) return;
+    Transition& t = *transition_;
+    // Multiplied, never summed, while dt stays the same.
+    if (dt != t.dt) {
+        t.base = t.elapsed;
+        t.steps = 0;
+        t.dt = dt;
+    }
+    ++t.steps;
+    t.elapsed = t.base + double(t.steps) * t.dt;
+    if (t.elapsed < t.fade.seconds - kEpsilon) return;
     Transition done = std::move(*transition_);
     transition_.reset();
     let_go(done.outgoing.get());
@@ -265,6 +281,7 @@ void Director::tick(double dt, Renderer* draw_to) {
         if (s && s->ticking()) n->step_media(dt);
     }
     media.clear();
+    live.clear();
     // 6. scene change
     if (!stopped_) {
         if (pending_) {
@@ -275,7 +292,6 @@ void Director::tick(double dt, Renderer* draw_to) {
             advance_transition(dt);
         }
     }
-    live.clear();
     // 7. draw
     if (draw_to) draw(*draw_to);
     // 8. pool

@@ -109,6 +109,8 @@ private:
         Ref<Scene> outgoing;
         std::vector<Ref<Scene>> release;  // let go when the fade ends
         double elapsed = 0;
+        double base = 0, dt = 0;
+        uint64_t steps = 0;
     };
 
     bool request(Kind kind, Scene* scene, std::optional<Fade> fade, const char* what);

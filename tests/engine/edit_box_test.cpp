@@ -113,6 +113,7 @@ TEST(EditBox, MaximumLengthCountsCodePoints) {
 }
 
 TEST(EditBox, LoweringTheLimitTruncatesAndBackspaceRemovesACodePoint) {
+    World w;
     auto* box = EditBox::create(100, 100, "box.png");
     box->set_text("a\xC3\xA9\xE2\x80\x9C\xF0\x9F\x98\x80");
     box->set_max_length(3);

@@ -185,8 +185,8 @@ TEST(NodeConversion, SingularAncestorGivesNaNSoNothingCanBeHit) {
 }
 
 TEST(NodeDrawOrder, NegativeZFirstThenNodeThenArrivalOrderIncludingSetZ) {
+    std::vector<std::string> log;  // outlives the harness, which drains the pool
     test::Harness h;
-    std::vector<std::string> log;
     NullRenderer r;
     auto* root = Probe::make("root", &log);
     auto* a = Probe::make("a", &log);
@@ -276,8 +276,8 @@ TEST(NodeTree, RefusesSecondParentsAndCycles) {
 }
 
 TEST(NodeLifetime, ParentOwnsChildrenAndRemovalReleasesThem) {
-    test::Harness h;
     std::vector<std::string> log;
+    test::Harness h;
     auto* root = Probe::make("root", &log);
     root->retain();
     auto* kept = Probe::make("kept", &log);

@@ -7,6 +7,8 @@
 #include <string>
 #include <vector>
 
+#include <zlib.h>
+
 #include "core/log.h"
 #include "core/random.h"
 #include "particle/particle_system.h"
@@ -380,12 +382,30 @@ TEST_F(ParticleTest, TextureFromEmbeddedPngOrFile) {
     std::ifstream in(png_path, std::ios::binary);
     std::vector<uint8_t> bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
 
+    // The same PNG gzip-compressed, as particle editors store it.
+    std::vector<uint8_t> gz(compressBound(uLong(bytes.size())) + 64);
+    {
+        z_stream zs{};
+        ASSERT_EQ(deflateInit2(&zs, Z_DEFAULT_COMPRESSION, Z_DEFLATED, 16 + MAX_WBITS, 8, Z_DEFAULT_STRATEGY), Z_OK);
+        zs.next_in = bytes.data();
+        zs.avail_in = uInt(bytes.size());
+        zs.next_out = gz.data();
+        zs.avail_out = uInt(gz.size());
+        ASSERT_EQ(deflate(&zs, Z_FINISH), Z_STREAM_END);
+        gz.resize(zs.total_out);
+        deflateEnd(&zs);
+    }
+    std::vector<uint8_t> torn(gz.begin(), gz.begin() + long(gz.size() / 2));
+
     struct Row {
         const char* name;
         std::string keys;
         int expect_width;  // 0: no picture
     } rows[] = {
         {"embedded", "<key>texture_data</key><string>" + base64(bytes) + "</string>", 3},
+        {"embedded gzip", "<key>texture_data</key><string>" + base64(gz) + "</string>", 3},
+        {"torn gzip falls back to the file",
+         "<key>texture</key><string>dot.png</string><key>texture_data</key><string>" + base64(torn) + "</string>", 3},
         {"file", "<key>texture</key><string>dot.png</string>", 3},
         {"embedded wins",
          "<key>texture</key><string>nothing.png</string><key>texture_data</key><string>" + base64(bytes) + "</string>",

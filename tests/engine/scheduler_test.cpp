@@ -179,16 +179,16 @@ TEST(Scheduler, SetUpTimersCountFromTheSceneClockWhenItGoesLive) {
     director().run(first);
     h.advance(1);
     // Built inside the running scene's time, before it is shown.
-    auto* next = Scene::create();
+    Ref<Scene> next = Scene::create();  // kept: the pool would free it before it is shown
     auto* layer = Layer::create();
     double fired = -1;
     layer->after("Start", 0.1, [&] { fired = next->clock(); });
     next->add_child(layer);
     h.advance(0.5);
     EXPECT_LT(fired, 0);
-    director().replace(next);
+    director().replace(next.get());
     h.step();
-    EXPECT_EQ(director().running_scene(), next);
+    EXPECT_EQ(director().running_scene(), next.get());
     EXPECT_EQ(next->clock(), 0);
     h.advance(0.2);
     EXPECT_NEAR(fired, World::tick_at(0.1), 1e-9);

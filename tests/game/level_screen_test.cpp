@@ -21,6 +21,7 @@
 #include "audio/audio.h"
 #include "game_harness.h"
 #include "invitation_cardViwe.h"
+#include "particle/particle_system.h"
 #include "platform/store.h"
 #include "render/texture.h"
 #include "scene/director.h"
@@ -135,6 +136,11 @@ TEST(LevelScreen, ARingTapMarksTheLevelAndStartsItThroughTheFade) {
         const std::string key = "LevelNo" + std::to_string(n);
         EXPECT_EQ(h.stored_file()["int"][key].get<int>(), 1) << key;
         EXPECT_FLOAT_EQ(Scroll_Pos, x);
+        LevelScreen* map = h.screen<LevelScreen>();
+        bool burst = false;
+        for (Node* c : map->scrollLayer()->children())
+            burst |= dynamic_cast<ParticleSystem*>(c) && c->z() == 20 && c->position() == map->ring(n)->position();
+        EXPECT_TRUE(burst) << "burst at ring " << n;
         // The squeeze first (0.3 s), then the fade.
         h.advance(0.25);
         EXPECT_FALSE(h.in_transition());

@@ -1,0 +1,234 @@
+// Plays through the game headless as a child would (title, map, each level, Back) and writes a picture of
+// every screen once it has settled, plus the settings panel's share picture.
+#include <algorithm>
+#include <cstdio>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "GameApp.h"
+#include "LevelScreen.h"
+#include "MainScreen.h"
+#include "Setting_panel.h"
+#include "core/log.h"
+#include "render/image.h"
+#include "render/texture.h"
+#include "scene/scene.h"
+#include "scene/sprite.h"
+#include "testing/harness.h"
+#include "ui/menu.h"
+
+namespace fs = std::filesystem;
+using stage::Vec2;
+
+namespace {
+
+// Time for a screen's entrance animations before its picture is taken.
+constexpr double kSettleSeconds = 2.5;
+// Rings closer than this to a window edge are dragged into view first.
+constexpr float kEdgeMargin = 150;
+
+class Tour {
+public:
+    Tour(stage::test::Options options, fs::path out) : h_(std::move(options)), out_(std::move(out)) {}
+
+    int run() {
+        title();
+        if (!to_map()) return fail("the level map never came up");
+        shoot("02_map.png");
+        for (int n = 1; n <= LevelScreen::kLevelCount; ++n) level(n);
+        share(4);
+        return failures_ == 0 ? 0 : 1;
+    }
+
+private:
+    template <class T>
+    T* screen() {
+        return h_.layer<T>();
+    }
+
+    void wait_settled() {
+        h_.settle();
+        h_.advance(kSettleSeconds);
+        h_.settle();
+    }
+
+    void shoot(const std::string& name) {
+        const fs::path path = fs::absolute(out_ / name);
+        stage::Image img = h_.screenshot();
+        if (img.empty() || !img.save_png(path.string())) {
+            fail("cannot write " + path.string());
+            return;
+        }
+        std::printf("%s\n", path.string().c_str());
+    }
+
+    int fail(const std::string& what) {
+        std::fprintf(stderr, "tour: %s\n", what.c_str());
+        ++failures_;
+        return 1;
+    }
+
+    void title() {
+        wait_settled();
+        shoot("01_title.png");
+    }
+
+    // The title screen's play button, found by its picture.
+    Vec2 play_point() {
+        stage::Texture* play = stage::textures().get("Play-button.png");
+        if (auto* title = screen<MainScreen>())
+            for (stage::Node* c : title->children())
+                if (auto* s = dynamic_cast<stage::Sprite*>(c); s && play && s->texture() == play)
+                    return s->parent()->to_world(s->position());
+        const stage::Size win = stage::director().win_size();
+        return {win.w / 2, 335};
+    }
+
+    bool to_map() {
+        if (screen<LevelScreen>()) return true;
+        if (!screen<MainScreen>()) {
+            h_.back();
+            h_.step(2);
+            h_.settle();
+        }
+        if (!screen<MainScreen>()) return false;
+        h_.tap(play_point());
+        wait_settled();
+        return screen<LevelScreen>() != nullptr;
+    }
+
+    Vec2 ring_point(LevelScreen* map, int n) { return map->scrollLayer()->to_world(map->ring(n)->position()); }
+
+    // Drags the strip along its bottom edge, clear of rings and the home button, until ring n is in view.
+    void bring_into_view(LevelScreen* map, int n) {
+        const float width = stage::director().win_size().w;
+        for (int tries = 0; tries < 4; ++tries) {
+            const float x = ring_point(map, n).x;
+            if (x >= kEdgeMargin && x <= width - kEdgeMargin) return;
+            const float want = x < kEdgeMargin ? kEdgeMargin + 50 - x : width - kEdgeMargin - 50 - x;
+            const float dx = std::clamp(want, -(width - 200), width - 200);
+            const float from = dx > 0 ? 100 : width - 100;
+            h_.drag({from, 40}, {from + dx, 40}, 0.4);
+            h_.step();
+        }
+    }
+
+    // From the map: tap ring n and settle in its level. False when that did not lead anywhere.
+    bool open(int n) {
+        if (!to_map()) return false;
+        auto* map = screen<LevelScreen>();
+        if (!map->ring(n)) return false;
+        h_.advance(0.5);  // past any input lock of the map
+        bring_into_view(map, n);
+        h_.tap(ring_point(map, n));
+        h_.advance(0.4);
+        wait_settled();
+        return screen<LevelScreen>() == nullptr;
+    }
+
+    void level(int n) {
+        char name[32];
+        std::snprintf(name, sizeof name, "level_%02d.png", n);
+        if (!open(n)) {
+            fail("ring " + std::to_string(n) + " did not open its level");
+            return;
+        }
+        shoot(name);
+        back_to_map();
+    }
+
+    void back_to_map() {
+        h_.back();
+        h_.step(2);
+        h_.settle();
+        h_.step();
+        if (screen<LevelScreen>()) return;
+        // A scene that keeps its Back key to itself: start over from the title screen.
+        stage::log::warn("tour", "Back did not lead to the level map; relaunching");
+        h_.relaunch();
+        wait_settled();
+    }
+
+    // Opens level n, fans out its settings panel and taps share; copies the picture it saves.
+    void share(int n) {
+        if (!open(n)) {
+            fail("cannot open level " + std::to_string(n) + " for the share picture");
+            return;
+        }
+        Setting_panel* panel = nullptr;
+        if (stage::Node* l = screen<stage::Node>())
+            for (stage::Node* c : l->children())
+                if ((panel = dynamic_cast<Setting_panel*>(c))) break;
+        if (!panel) {
+            fail("level " + std::to_string(n) + " has no settings panel");
+            return;
+        }
+        auto point = [&](Setting_panel::Tag tag) {
+            stage::MenuItem* item = panel->button(tag);
+            return panel->menu()->to_world(item->position());
+        };
+        if (panel->Panel_Open == 0) {
+            h_.tap(point(Setting_panel::kGear));
+            h_.advance(1.5);  // the buttons jump out one after the other
+        }
+        const fs::path saved = fs::path(h_.writable_dir()) / "Image_Save.png";
+        std::error_code ec;
+        fs::remove(saved, ec);
+        h_.tap(point(Setting_panel::kShare));
+        h_.advance(0.5);
+        const fs::path copy = fs::absolute(out_ / "share_Image_Save.png");
+        if (!fs::exists(saved) || !fs::copy_file(saved, copy, fs::copy_options::overwrite_existing, ec)) {
+            fail("the share button saved no picture");
+            return;
+        }
+        std::printf("%s\n", copy.string().c_str());
+        shoot("level_04_panel.png");
+    }
+
+    stage::test::Harness h_;
+    fs::path out_;
+    int failures_ = 0;
+};
+
+void usage() { std::fprintf(stderr, "usage: tour --out DIR [--assets DIR]\n"); }
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    std::string out, assets = STAGE_DEFAULT_ASSETS;
+    for (int i = 1; i < argc; ++i) {
+        const std::string a = argv[i];
+        if (a == "--out" && i + 1 < argc) {
+            out = argv[++i];
+        } else if (a == "--assets" && i + 1 < argc) {
+            assets = argv[++i];
+        } else {
+            usage();
+            return 2;
+        }
+    }
+    if (out.empty()) {
+        usage();
+        return 2;
+    }
+    std::error_code ec;
+    fs::create_directories(out, ec);
+    if (ec) {
+        std::fprintf(stderr, "tour: cannot make %s: %s\n", out.c_str(), ec.message().c_str());
+        return 1;
+    }
+    if (!fs::is_directory(assets, ec)) {
+        std::fprintf(stderr, "tour: asset folder %s does not exist\n", assets.c_str());
+        return 1;
+    }
+
+    stage::test::Options o;
+    o.window = {1024, 768};
+    o.assets = assets;
+    o.make_app = [] {
+        GameAppInit(nullptr);
+        return TakeGameApp().release();
+    };
+    return Tour(o, out).run();
+}
