@@ -128,9 +128,7 @@ class JumpAction final : public PathAction {
 public:
     JumpAction(double d, Vec2 v, float h, int n, bool absolute)
         : PathAction(d), arg_(v), height_(h), jumps_(n), absolute_(absolute) {}
-    JumpAction* clone() const override {
-        return make_auto<JumpAction>(duration(), arg_, height_, jumps_, absolute_);
-    }
+    JumpAction* clone() const override { return make_auto<JumpAction>(duration(), arg_, height_, jumps_, absolute_); }
 
 protected:
     void capture(Vec2 start) override { delta_ = absolute_ ? arg_ - start : arg_; }
@@ -162,8 +160,10 @@ protected:
         y1_ = relative_ ? y0_ * y_ : y_;
     }
     void on_update(float e) override {
-        if (e == 1.0f) target_->set_scale(x1_, y1_);
-        else target_->set_scale(lerp(x0_, x1_, e), lerp(y0_, y1_, e));
+        if (e == 1.0f)
+            target_->set_scale(x1_, y1_);
+        else
+            target_->set_scale(lerp(x0_, x1_, e), lerp(y0_, y1_, e));
     }
 
 private:
@@ -192,7 +192,8 @@ private:
 
 class SkewAction final : public IntervalAction {
 public:
-    SkewAction(double d, float kx, float ky, bool relative) : IntervalAction(d), kx_(kx), ky_(ky), relative_(relative) {}
+    SkewAction(double d, float kx, float ky, bool relative)
+        : IntervalAction(d), kx_(kx), ky_(ky), relative_(relative) {}
     SkewAction* clone() const override { return make_auto<SkewAction>(duration(), kx_, ky_, relative_); }
 
 protected:
@@ -203,8 +204,10 @@ protected:
         y1_ = relative_ ? y0_ + ky_ : ky_;
     }
     void on_update(float e) override {
-        if (e == 1.0f) target_->set_skew(x1_, y1_);
-        else target_->set_skew(lerp(x0_, x1_, e), lerp(y0_, y1_, e));
+        if (e == 1.0f)
+            target_->set_skew(x1_, y1_);
+        else
+            target_->set_skew(lerp(x0_, x1_, e), lerp(y0_, y1_, e));
     }
 
 private:
@@ -237,8 +240,10 @@ public:
 protected:
     void on_start(Node* t) override {
         from_ = t->color();
-        if (relative_) to_ = {clamp_byte(from_.r + r_), clamp_byte(from_.g + g_), clamp_byte(from_.b + b_)};
-        else to_ = {clamp_byte(r_), clamp_byte(g_), clamp_byte(b_)};
+        if (relative_)
+            to_ = {clamp_byte(from_.r + r_), clamp_byte(from_.g + g_), clamp_byte(from_.b + b_)};
+        else
+            to_ = {clamp_byte(r_), clamp_byte(g_), clamp_byte(b_)};
     }
     void on_update(float e) override {
         if (e == 1.0f) {
@@ -325,8 +330,10 @@ std::vector<Ref<Action>> keep_all(const std::vector<Action*>& list, const char* 
     std::vector<Ref<Action>> out;
     out.reserve(list.size());
     for (Action* a : list) {
-        if (a) out.emplace_back(a);
-        else log::error("action", "null action in %s; skipped", what);
+        if (a)
+            out.emplace_back(a);
+        else
+            log::error("action", "null action in %s; skipped", what);
     }
     return out;
 }
@@ -341,7 +348,9 @@ std::vector<Action*> clone_all(const std::vector<Ref<Action>>& list) {
 class SequenceAction final : public Action {
 public:
     explicit SequenceAction(std::vector<Ref<Action>> steps) : steps_(std::move(steps)) {}
-    SequenceAction* clone() const override { return make_auto<SequenceAction>(keep_all(clone_all(steps_), "sequence")); }
+    SequenceAction* clone() const override {
+        return make_auto<SequenceAction>(keep_all(clone_all(steps_), "sequence"));
+    }
     double duration() const override {
         double d = 0;
         for (const auto& a : steps_) d += a->duration();
@@ -386,7 +395,9 @@ private:
 class TogetherAction final : public Action {
 public:
     explicit TogetherAction(std::vector<Ref<Action>> parts) : parts_(std::move(parts)) {}
-    TogetherAction* clone() const override { return make_auto<TogetherAction>(keep_all(clone_all(parts_), "together")); }
+    TogetherAction* clone() const override {
+        return make_auto<TogetherAction>(keep_all(clone_all(parts_), "together"));
+    }
     double duration() const override {
         double d = 0;
         for (const auto& a : parts_) d = std::max(d, a->duration());

@@ -16,11 +16,11 @@ namespace stage {
 namespace act {
 
 // --- instant --------------------------------------------------------------
-Action* show();                             // makes the node visible
-Action* hide();                             // hides the node
-Action* place(Vec2 p);                      // sets the position
-Action* call(std::function<void()> fn);     // calls fn
-Action* remove_self();                      // removes the node from its parent (with cleanup)
+Action* show();                          // makes the node visible
+Action* hide();                          // hides the node
+Action* place(Vec2 p);                   // sets the position
+Action* call(std::function<void()> fn);  // calls fn
+Action* remove_self();                   // removes the node from its parent (with cleanup)
 
 // --- timed ------------------------------------------------------------------
 IntervalAction* wait(double d);                                      // does nothing for d seconds
@@ -46,10 +46,10 @@ IntervalAction* progress_to(double d, float percent);                // a Progre
 IntervalAction* progress_from_to(double d, float from, float to);    // a ProgressBar's percent from..to
 
 // --- composites -------------------------------------------------------------
-Action* sequence(std::vector<Action*> steps);  // one after another, leftover time carried on
-Action* together(std::vector<Action*> parts);  // all at once, as long as the longest
-Action* repeat(uint32_t times, Action* a);     // `times` passes, each a fresh start (0: none)
-Action* forever(Action* a);                    // passes without end
+Action* sequence(std::vector<Action*> steps);                      // one after another, leftover time carried on
+Action* together(std::vector<Action*> parts);                      // all at once, as long as the longest
+Action* repeat(uint32_t times, Action* a);                         // `times` passes, each a fresh start (0: none)
+Action* forever(Action* a);                                        // passes without end
 IntervalAction* ease(Ease kind, IntervalAction* a);                // eases one timed action
 IntervalAction* ease(Ease kind, double param, IntervalAction* a);  // ease with a rate or period
 

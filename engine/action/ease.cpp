@@ -26,44 +26,53 @@ double bounce_out(double t) {
 
 double raw(Ease kind, double p, double t) {
     switch (kind) {
-    case Ease::linear: return t;
-    case Ease::in: return std::pow(t, p);
-    case Ease::out: return std::pow(t, 1 / p);
-    case Ease::in_out:
-        return t < 0.5 ? 0.5 * std::pow(2 * t, p) : 1 - 0.5 * std::pow(2 * (1 - t), p);
-    case Ease::sine_in: return 1 - std::cos(kPiD * t / 2);
-    case Ease::sine_out: return std::sin(kPiD * t / 2);
-    case Ease::sine_in_out: return 0.5 * (1 - std::cos(kPiD * t));
-    case Ease::expo_in: return std::exp2(10 * (t - 1));
-    case Ease::expo_out: return 1 - std::exp2(-10 * t);
-    case Ease::expo_in_out:
-        return t < 0.5 ? 0.5 * std::exp2(10 * (2 * t - 1)) : 0.5 * (2 - std::exp2(-10 * (2 * t - 1)));
-    case Ease::back_in: return t * t * ((kBack + 1) * t - kBack);
-    case Ease::back_out: {
-        const double u = t - 1;
-        return u * u * ((kBack + 1) * u + kBack) + 1;
-    }
-    case Ease::back_in_out: {
-        const double s = kBack * 1.525;
-        const double q = 2 * t;
-        if (q < 1) return 0.5 * q * q * ((s + 1) * q - s);
-        const double u = q - 2;
-        return 0.5 * (u * u * ((s + 1) * u + s) + 2);
-    }
-    case Ease::bounce_out: return bounce_out(t);
-    case Ease::bounce_in: return 1 - bounce_out(1 - t);
-    case Ease::elastic_out:
-        return std::exp2(-10 * t) * std::sin((t - p / 4) * 2 * kPiD / p) + 1;
-    case Ease::elastic_in:
-        return -std::exp2(10 * (t - 1)) * std::sin((t - 1 - p / 4) * 2 * kPiD / p);
+        case Ease::linear:
+            return t;
+        case Ease::in:
+            return std::pow(t, p);
+        case Ease::out:
+            return std::pow(t, 1 / p);
+        case Ease::in_out:
+            return t < 0.5 ? 0.5 * std::pow(2 * t, p) : 1 - 0.5 * std::pow(2 * (1 - t), p);
+        case Ease::sine_in:
+            return 1 - std::cos(kPiD * t / 2);
+        case Ease::sine_out:
+            return std::sin(kPiD * t / 2);
+        case Ease::sine_in_out:
+            return 0.5 * (1 - std::cos(kPiD * t));
+        case Ease::expo_in:
+            return std::exp2(10 * (t - 1));
+        case Ease::expo_out:
+            return 1 - std::exp2(-10 * t);
+        case Ease::expo_in_out:
+            return t < 0.5 ? 0.5 * std::exp2(10 * (2 * t - 1)) : 0.5 * (2 - std::exp2(-10 * (2 * t - 1)));
+        case Ease::back_in:
+            return t * t * ((kBack + 1) * t - kBack);
+        case Ease::back_out: {
+            const double u = t - 1;
+            return u * u * ((kBack + 1) * u + kBack) + 1;
+        }
+        case Ease::back_in_out: {
+            const double s = kBack * 1.525;
+            const double q = 2 * t;
+            if (q < 1) return 0.5 * q * q * ((s + 1) * q - s);
+            const double u = q - 2;
+            return 0.5 * (u * u * ((s + 1) * u + s) + 2);
+        }
+        case Ease::bounce_out:
+            return bounce_out(t);
+        case Ease::bounce_in:
+            return 1 - bounce_out(1 - t);
+        case Ease::elastic_out:
+            return std::exp2(-10 * t) * std::sin((t - p / 4) * 2 * kPiD / p) + 1;
+        case Ease::elastic_in:
+            return -std::exp2(10 * (t - 1)) * std::sin((t - 1 - p / 4) * 2 * kPiD / p);
     }
     return t;
 }
 }  // namespace
 
-double ease_default_param(Ease kind) {
-    return kind == Ease::elastic_in || kind == Ease::elastic_out ? 0.3 : 1.0;
-}
+double ease_default_param(Ease kind) { return kind == Ease::elastic_in || kind == Ease::elastic_out ? 0.3 : 1.0; }
 
 double ease_value(Ease kind, double param, double t) {
     if (!(t > 0)) return 0;  // NaN too

@@ -25,7 +25,7 @@ struct State {
     std::unordered_map<const Node*, int> counts;  // live entries per node
     std::vector<Entry*> current;                  // entries being stepped, innermost last
     size_t removed = 0;
-    int passes = 0;                               // step_actions calls in progress
+    int passes = 0;  // step_actions calls in progress
 };
 
 State& state() {

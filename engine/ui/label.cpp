@@ -167,13 +167,15 @@ bool Label::init_bitmap(const std::string& font_file, const std::string& text, H
                         Vec2 offset) {
     auto data = detail::bitmap_font(font_file);
     if (!data) return false;
+    drop_letters();
+    letters_on_ = false;
     bitmap_ = true;
     font_ok_ = true;
     font_file_ = font_file;
     bmfont_ = std::make_shared<BitmapFont>(BitmapFont{data});
     text_ = text;
     halign_ = align;
-    wrap_ = max_width;
+    wrap_ = std::max(0.0f, max_width);
     bitmap_offset_ = offset;
     relayout();
     return true;

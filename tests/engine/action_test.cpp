@@ -96,12 +96,22 @@ TEST_F(ActionTest, ClipActionTimelineAloneDelayedRepeatedAndDropped) {
     const std::vector<Case> cases = {
         {"alone", [](auto log) { return ClipAction::create(0.35f, log); }, -1, {0}, {21}, 21},
         {"after a delay",
-         [](auto log) { return act::sequence({act::wait(1), ClipAction::create(0.35f, log)}); }, -1, {60}, {81}, 81},
+         [](auto log) {
+             return act::sequence({act::wait(1), ClipAction::create(0.35f, log)});
+         },
+         -1,
+         {60},
+         {81},
+         81},
         {"repeat 21", [](auto log) { return act::repeat(21, ClipAction::create(0.35f, log)); }, -1, rep_starts,
          rep_stops, 21 * 21},
         {"stop_all midway", [](auto log) { return ClipAction::create(0.35f, log); }, 10, {0}, {}, 10},
-        {"stop_all in repeat", [](auto log) { return act::repeat(21, ClipAction::create(0.35f, log)); }, 50,
-         {0, 21, 42}, {21, 42}, 50},
+        {"stop_all in repeat",
+         [](auto log) { return act::repeat(21, ClipAction::create(0.35f, log)); },
+         50,
+         {0, 21, 42},
+         {21, 42},
+         50},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
@@ -203,7 +213,12 @@ TEST_F(ActionTest, CallThatStopsOrRemovesItsNodeEndsTheStepAtOnce) {
     };
     const std::vector<Case> cases = {
         {"stop_all", [](Node* n) { n->stop_all(); }, false},
-        {"stop_all then run anew", [](Node* n) { n->stop_all(); n->run(act::wait(5)); }, false},
+        {"stop_all then run anew",
+         [](Node* n) {
+             n->stop_all();
+             n->run(act::wait(5));
+         },
+         false},
         {"remove from parent", [](Node* n) { n->remove_from_parent(); }, false},
         {"remove_self", nullptr, true},
     };
@@ -220,8 +235,8 @@ TEST_F(ActionTest, CallThatStopsOrRemovesItsNodeEndsTheStepAtOnce) {
             c.act_on(n);
         });
         // The clip ends together with the call's step: its hook runs, the later ones never start.
-        n->run(act::sequence({ClipAction::create(0.1f, log), stopper, ClipAction::create(0.1f, log),
-                              act::call([&] { tail = true; })}));
+        n->run(act::sequence(
+            {ClipAction::create(0.1f, log), stopper, ClipAction::create(0.1f, log), act::call([&] { tail = true; })}));
         tick(6);
         tick(10);  // the node may be gone; nothing further may touch it
         EXPECT_EQ(log->starts, (std::vector<uint64_t>{0}));
@@ -237,8 +252,8 @@ TEST_F(ActionTest, CallThatStopsOrRemovesItsNodeEndsTheStepAtOnce) {
 TEST_F(ActionTest, CallInsideTogetherStoppingItsNodeStopsSiblings) {
     auto log = std::make_shared<HookLog>();
     Node* n = add_node();
-    n->run(act::together({act::sequence({act::wait(0.05), act::call([n] { n->stop_all(); })}),
-                          ClipAction::create(0.5f, log)}));
+    n->run(act::together(
+        {act::sequence({act::wait(0.05), act::call([n] { n->stop_all(); })}), ClipAction::create(0.5f, log)}));
     tick(60);
     EXPECT_EQ(log->starts.size(), 1u);
     EXPECT_TRUE(log->stops.empty());
@@ -292,11 +307,23 @@ TEST_F(ActionTest, BusyCountsEveryKindUntilTheStepItEndsIn) {
     const std::vector<Case> cases = {
         {"wait", [] { return act::wait(0.5); }, false, 29},
         {"wait on hidden node", [] { return act::wait(0.5); }, true, 29},
-        {"together lasts its longest", [] { return act::together({act::wait(0.2), act::wait(0.5)}); }, false, 29},
-        {"sequence", [] { return act::sequence({act::wait(0.2), act::fade_out(0.3)}); }, false, 29},
+        {"together lasts its longest",
+         [] {
+             return act::together({act::wait(0.2), act::wait(0.5)});
+         },
+         false, 29},
+        {"sequence",
+         [] {
+             return act::sequence({act::wait(0.2), act::fade_out(0.3)});
+         },
+         false, 29},
         {"repeat", [] { return act::repeat(5, act::wait(0.1)); }, false, 29},
         {"custom", [] { return ClipAction::create(0.5f, std::make_shared<HookLog>()); }, false, 29},
-        {"instant only", [] { return act::sequence({act::show(), act::call([] {})}); }, false, 0},
+        {"instant only",
+         [] {
+             return act::sequence({act::show(), act::call([] {})});
+         },
+         false, 0},
         {"repeat 0", [] { return act::repeat(0, act::wait(1)); }, false, 0},
         {"forever", [] { return act::forever(act::wait(0.1)); }, false, -1},
         {"forever of zero-time", [] { return act::forever(act::call([] {})); }, false, -1},
@@ -426,16 +453,46 @@ TEST_F(ActionTest, PositionActionsAreAdditive) {
     const Vec2 start{100, 100};
     const std::vector<Case> cases = {
         // A hop in place under a dragging finger: at half time the hop is at its top.
-        {"hop under finger", [] { return std::vector<Action*>{act::jump_by(0.5, {0, 0}, 50, 1)}; }, {2, 0}, 15,
-         {130, 150}, {160, 100}},
-        {"hop to target", [] { return std::vector<Action*>{act::jump_to(0.5, {200, 100}, 40, 2)}; }, {0, 0}, 15,
-         {150, 100}, {200, 100}},
-        {"moves stack", [] { return std::vector<Action*>{act::move_by(0.5, {60, 0}), act::move_by(0.5, {0, -30})}; },
-         {0, 0}, 15, {130, 85}, {160, 70}},
-        {"move_to with finger keeps the finger", [] { return std::vector<Action*>{act::move_to(0.5, {160, 100})}; },
-         {0, 1}, 15, {130, 115}, {160, 130}},
-        {"negative hop dips", [] { return std::vector<Action*>{act::jump_by(0.5, {0, 0}, -20, 1)}; }, {0, 0}, 15,
-         {100, 80}, {100, 100}},
+        {"hop under finger",
+         [] {
+             return std::vector<Action*>{act::jump_by(0.5, {0, 0}, 50, 1)};
+         },
+         {2, 0},
+         15,
+         {130, 150},
+         {160, 100}},
+        {"hop to target",
+         [] {
+             return std::vector<Action*>{act::jump_to(0.5, {200, 100}, 40, 2)};
+         },
+         {0, 0},
+         15,
+         {150, 100},
+         {200, 100}},
+        {"moves stack",
+         [] {
+             return std::vector<Action*>{act::move_by(0.5, {60, 0}), act::move_by(0.5, {0, -30})};
+         },
+         {0, 0},
+         15,
+         {130, 85},
+         {160, 70}},
+        {"move_to with finger keeps the finger",
+         [] {
+             return std::vector<Action*>{act::move_to(0.5, {160, 100})};
+         },
+         {0, 1},
+         15,
+         {130, 115},
+         {160, 130}},
+        {"negative hop dips",
+         [] {
+             return std::vector<Action*>{act::jump_by(0.5, {0, 0}, -20, 1)};
+         },
+         {0, 0},
+         15,
+         {100, 80},
+         {100, 100}},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
@@ -508,16 +565,22 @@ TEST_F(ActionTest, AbsoluteActionsEndExactlyAndRoundHalvesAway) {
         {"fade in", set_opacity(0), [] { return act::fade_in(0.5); }, opacity, "128", "255"},
         {"fade out", set_opacity(255), [] { return act::fade_out(0.5); }, opacity, "128", "0"},
         {"fade out of range clamps", set_opacity(0), [] { return act::fade_to(0.5, 400); }, opacity, "128", "255"},
-        {"overshooting fade clamps", set_opacity(250),
-         [] { return act::ease(Ease::back_out, act::fade_to(0.5, 255)); }, opacity, "255", "255"},
-        {"tint to", [](Node* n) { n->set_color({255, 0, 1}); }, [] { return act::tint_to(0.5, 0, 255, 0); }, color,
-         "128,128,1", "0,255,0"},
-        {"tint by clamps", [](Node* n) { n->set_color({250, 10, 100}); }, [] { return act::tint_by(0.5, 20, -20, 1); },
-         color, "253,5,101", "255,0,101"},
-        {"rotate_to does not wrap", [](Node* n) { n->set_rotation(350); }, [] { return act::rotate_to(0.5, 10); },
-         rot, "180.000", "10.000"},
-        {"rotate_by", [](Node* n) { n->set_rotation(30); }, [] { return act::rotate_by(0.5, -400); }, rot,
-         "-170.000", "-370.000"},
+        {"overshooting fade clamps", set_opacity(250), [] { return act::ease(Ease::back_out, act::fade_to(0.5, 255)); },
+         opacity, "255", "255"},
+        {"tint to",
+         [](Node* n) {
+             n->set_color({255, 0, 1});
+         },
+         [] { return act::tint_to(0.5, 0, 255, 0); }, color, "128,128,1", "0,255,0"},
+        {"tint by clamps",
+         [](Node* n) {
+             n->set_color({250, 10, 100});
+         },
+         [] { return act::tint_by(0.5, 20, -20, 1); }, color, "253,5,101", "255,0,101"},
+        {"rotate_to does not wrap", [](Node* n) { n->set_rotation(350); }, [] { return act::rotate_to(0.5, 10); }, rot,
+         "180.000", "10.000"},
+        {"rotate_by", [](Node* n) { n->set_rotation(30); }, [] { return act::rotate_by(0.5, -400); }, rot, "-170.000",
+         "-370.000"},
         {"scale_to two axes", [](Node* n) { n->set_scale(1, -1); }, [] { return act::scale_to(0.5, 0, 1); }, scale,
          "0.500,0.000", "0.000,1.000"},
         {"scale_by", [](Node* n) { n->set_scale(2); }, [] { return act::scale_by(0.5, 1.5f); }, scale, "2.500,2.500",
@@ -593,7 +656,8 @@ TEST_F(ActionTest, ProgressActionsDriveABarAndEndExactly) {
 TEST_F(ActionTest, SequenceCarriesLeftoverIntoTheNextChild) {
     dt_ = 0.3;
     Node* n = add_node();
-    n->run(act::sequence({act::wait(0.2), act::together({act::wait(0.05), act::wait(0.1)}), act::move_by(1, {100, 0})}));
+    n->run(
+        act::sequence({act::wait(0.2), act::together({act::wait(0.05), act::wait(0.1)}), act::move_by(1, {100, 0})}));
     tick();  // 0.3 s: 0.2 + 0.1 used, no time left for the move
     EXPECT_NEAR(n->position().x, 0, 1e-4);
     tick();  // 0.3 s more into the move
@@ -740,7 +804,8 @@ TEST(ActionTimeline, DelayActionEndsBeforeATimerOfTheSameLength) {
     std::vector<std::string> order;
     director().run(scene);
     h.step(3);
-    layer->run(act::sequence({act::wait(0.45), act::call([&] { order.push_back("action @" + std::to_string(h.time())); })}));
+    layer->run(
+        act::sequence({act::wait(0.45), act::call([&] { order.push_back("action @" + std::to_string(h.time())); })}));
     layer->after("Timer", 0.45, [&] { order.push_back("timer @" + std::to_string(h.time())); });
     h.advance(0.45);
     ASSERT_EQ(order.size(), 2u);
