@@ -108,8 +108,8 @@ void LabelBMFontAnimated::runActionOnAllSprites(Action* action, bool removeOnCom
     }
 }
 
-void LabelBMFontAnimated::runSequentially(Action* action, float duration, bool removeOnCompletion,
-                                          Callback callback, bool reverse) {
+void LabelBMFontAnimated::runSequentially(Action* action, float duration, bool removeOnCompletion, Callback callback,
+                                          bool reverse) {
     const int n = numLetters();
     if (!action) return;
     if (n < 2) {
@@ -279,21 +279,20 @@ void LabelBMFontAnimated::animateInVortex(bool removeOnCompletion, bool reverse,
 }
 
 void LabelBMFontAnimated::animateRainbow(float duration) {
-    runActionOnAllSpritesSequentially(act::sequence({act::tint_to(0.2, 255, 0, 0), act::tint_to(0.2, 255, 153, 51),
-                                                     act::tint_to(0.2, 255, 255, 0), act::tint_to(0.2, 0, 255, 0),
-                                                     act::tint_to(0.2, 0, 0, 255), act::tint_to(0.2, 102, 0, 204),
-                                                     act::tint_to(0.2, 255, 51, 255),
-                                                     act::tint_to(0.2, 255, 255, 255)}),
-                                      duration);
+    runActionOnAllSpritesSequentially(
+        act::sequence({act::tint_to(0.2, 255, 0, 0), act::tint_to(0.2, 255, 153, 51), act::tint_to(0.2, 255, 255, 0),
+                       act::tint_to(0.2, 0, 255, 0), act::tint_to(0.2, 0, 0, 255), act::tint_to(0.2, 102, 0, 204),
+                       act::tint_to(0.2, 255, 51, 255), act::tint_to(0.2, 255, 255, 255)}),
+        duration);
 }
 
 void LabelBMFontAnimated::flyPastAndRemove() {
     const float w = visibleInLabel().x;
     offsetAllCharsPositionBy({-w, 0});
-    Action* pass = act::sequence(
-        {act::ease(Ease::expo_in_out, act::move_by(0.5, {0.975f * w, 0})),
-         act::together({act::move_by(0.9, {0.05f * w, 0}),
-                        act::sequence({act::scale_to(0.45, 1.5f), act::scale_to(0.45, 1.0f)})}),
-         act::ease(Ease::expo_in_out, act::move_by(0.5, {0.975f * w, 0}))});
+    Action* pass =
+        act::sequence({act::ease(Ease::expo_in_out, act::move_by(0.5, {0.975f * w, 0})),
+                       act::together({act::move_by(0.9, {0.05f * w, 0}),
+                                      act::sequence({act::scale_to(0.45, 1.5f), act::scale_to(0.45, 1.0f)})}),
+                       act::ease(Ease::expo_in_out, act::move_by(0.5, {0.975f * w, 0}))});
     runActionOnAllSpritesSequentiallyReverse(pass, 0.7f, true);
 }

@@ -1,8 +1,13 @@
 #include "LevelHelpers.h"
 
+#include <cmath>
+#include <numeric>
+
 #include "LevelScreen.h"
+#include "Setting_panel.h"
 #include "action/actions.h"
 #include "audio/audio.h"
+#include "core/log.h"
 #include "core/random.h"
 #include "particle/particle_system.h"
 #include "scene/director.h"
@@ -65,4 +70,60 @@ void BackToLevelScreen() {
     audio().stop_all_effects();
     PlayEffect("tap.mp3");
     director().replace(LevelScreen::createScene());
+}
+
+double FlightTime(Vec2 from, Vec2 to, double factor, double k) {
+    const double dx = double(to.x) - from.x, dy = double(to.y) - from.y;
+    return std::fabs(std::sqrt(dx * dx + dy * dy) * factor / k);
+}
+
+double ToolReturn(Node* tool, Node* thumb, double k, ReturnEnd end) {
+    if (!tool || !thumb) return 0;
+    const Vec2 home = thumb->position();
+    const double t = FlightTime(tool->position(), home, 0.1, k);
+    Action* last = end == ReturnEnd::park ? act::place(ParkPos) : act::hide();
+    tool->run(act::sequence({act::move_to(t, home), last}));
+    thumb->run(act::sequence({act::wait(t), act::show()}));
+    return t;
+}
+
+void HintHand(Node* hand, Vec2 from, Vec2 to, double seconds, double pause) {
+    if (!hand) return;
+    hand->set_position(from);
+    hand->set_visible(true);
+    hand->run(act::repeat(4294967295u, act::sequence({act::place(from), act::show(), act::wait(pause),
+                                                       act::move_to(seconds, to), act::wait(pause), act::hide()})));
+}
+
+void StopHintHand(Node* hand) {
+    if (!hand) return;
+    hand->stop_all();
+    hand->set_visible(false);
+}
+
+std::vector<int> ShuffleOrder(int n, int most) {
+    std::vector<int> ids(n > 0 ? n : 0);
+    std::iota(ids.begin(), ids.end(), 1);
+    if (most < 1) most = 1;
+    int k = 1;
+    shuffle(ids.begin(), ids.end(), "shuffle");
+    while (k <= int(rand32("shuffle_count") % uint32_t(most))) {
+        shuffle(ids.begin(), ids.end(), "shuffle");
+        ++k;
+    }
+    return ids;
+}
+
+bool TaskLatch::Done(int i, Setting_panel* panel) {
+    if (i < 0 || i >= int(Flags.size())) {
+        log::warn("game", "TaskLatch: no task %d of %d", i, int(Flags.size()));
+        return false;
+    }
+    Flags[i] = 1;
+    int sum = Latch;
+    for (uint8_t f : Flags) sum += f;
+    if (sum != int(Flags.size())) return false;
+    Latch = 1;
+    if (panel) panel->OpenSettingPanel();
+    return true;
 }

@@ -1,6 +1,7 @@
 #pragma once
 #include <cstdint>
 #include <string>
+#include <vector>
 
 #include "core/math.h"
 
@@ -10,6 +11,8 @@ class Node;
 class ParticleSystem;
 class SkeletonNode;
 }  // namespace stage
+
+class Setting_panel;
 
 // Patterns shared by the screens and levels.
 
@@ -44,3 +47,40 @@ void IdleQueue(stage::SkeletonNode* node, const char* odd_clip, const char* even
 
 // The Back key of a level: stop all effects, "tap.mp3", the level map at once.
 void BackToLevelScreen();
+
+// ParkPos: idle drag and use sprites wait here instead of being removed.
+inline constexpr stage::Vec2 ParkPos{-500, -500};
+
+// |distance(from, to) x factor / k| seconds, in double precision.
+double FlightTime(stage::Vec2 from, stage::Vec2 to, double factor, double k);
+
+// ToolReturn: `tool` flies back to `thumb`'s position in |distance x 0.1 / k| seconds, then parks at ParkPos
+// (or hides); the thumb shows again once that time is up. Returns the flight time.
+enum class ReturnEnd { park, hide };
+double ToolReturn(stage::Node* tool, stage::Node* thumb, double k, ReturnEnd end = ReturnEnd::park);
+
+// HintHand along a path: `hand` goes to `from` and shows, then loops for ever: back to `from`, show, wait
+// `pause`, move to `to` in `seconds`, wait `pause`, hide.
+void HintHand(stage::Node* hand, stage::Vec2 from, stage::Vec2 to, double seconds, double pause = 0.1);
+// Stops the hint hand's loop and hides it.
+void StopHintHand(stage::Node* hand);
+
+// ShuffleOrder: the ids 1 to n, shuffled once; then, after the k-th shuffle, shuffled again while k is at most
+// a fresh random number mod `most` (so 1 to `most` shuffles). Swap draws use the purpose "shuffle", the
+// again-or-not draws "shuffle_count".
+std::vector<int> ShuffleOrder(int n, int most);
+
+// TaskLatch: N one-byte task flags and a latch byte. When the sum of all N + 1 bytes equals N, the latch is
+// set and the panel's OpenSettingPanel is called, so the panel opens once.
+class TaskLatch {
+public:
+    explicit TaskLatch(int n) : Flags(n > 0 ? n : 0, 0) {}
+    // Marks task i (0 to N - 1) done, then checks the latch; true when this call latched and opened the panel.
+    bool Done(int i, Setting_panel* panel);
+    bool IsDone(int i) const { return i >= 0 && i < int(Flags.size()) && Flags[i] != 0; }
+    bool Latched() const { return Latch != 0; }
+
+private:
+    std::vector<uint8_t> Flags;
+    uint8_t Latch = 0;
+};

@@ -32,8 +32,8 @@ using namespace stage;
 
 namespace {
 constexpr Vec2 kRingPos[LevelScreen::kLevelCount] = {
-    {165, 576},     {129, 189.5},  {325, 363},   {502.5, 552},  {537, 190},    {703.5, 384}, {913.5, 543},
-    {907, 213.5},   {1119.5, 356.5}, {1239, 576.5}, {1326, 186.5}, {1461, 418}, {1662, 592},  {1660, 235}};
+    {165, 576},   {129, 189.5},    {325, 363},    {502.5, 552},  {537, 190},  {703.5, 384}, {913.5, 543},
+    {907, 213.5}, {1119.5, 356.5}, {1239, 576.5}, {1326, 186.5}, {1461, 418}, {1662, 592},  {1660, 235}};
 
 std::string withNumber(const char* pattern, int n) {
     char text[64];
@@ -46,9 +46,7 @@ std::string levelKey(int n) { return withNumber("LevelNo%d", n); }
 
 Scene* LevelScreen::createScene() { return sceneWith<LevelScreen>(); }
 
-Sprite* LevelScreen::ring(int level) const {
-    return level >= 1 && level <= kLevelCount ? Rings[level - 1] : nullptr;
-}
+Sprite* LevelScreen::ring(int level) const { return level >= 1 && level <= kLevelCount ? Rings[level - 1] : nullptr; }
 
 bool LevelScreen::init() {
     if (!ScreenLayer::init()) return false;
@@ -162,23 +160,13 @@ void LevelScreen::onKeyReleased(int code) {
 }
 
 void LevelScreen::GotoPlay() {
-    Scene* next = nullptr;
-    switch (Select_Level) {
-        case 1: next = Mom_Spa::createScene(); break;
-        case 2: next = Mom_Food_View::createScene(); break;
-        case 3: next = invitation_cardViwe::createScene(); break;
-        case 4: next = BagPacking::createScene(); break;
-        case 5: next = MummyCheckUp::createScene(); break;
-        case 6: next = Baby_Check::createScene(); break;
-        case 7: next = Cardle_Decoration::createScene(); break;
-        case 8: next = Baby_CareHome::createScene(); break;
-        case 9: next = BabyFood_View::createScene(); break;
-        case 10: next = Bath_viwe::createScene(); break;
-        case 11: next = Instrument_Viwe::createScene(); break;
-        case 12: next = BabyDressup::createScene(); break;
-        case 13: next = ToyPlay_viwe::createScene(); break;
-        case 14: next = SleepingViwe::createScene(); break;
-        default: return;
-    }
-    director().replace(next, Fade{0.3, kWhite});
+    using Factory = Scene* (*)();
+    static constexpr Factory kLevels[kLevelCount] = {
+        &Mom_Spa::createScene,           &Mom_Food_View::createScene,   &invitation_cardViwe::createScene,
+        &BagPacking::createScene,        &MummyCheckUp::createScene,    &Baby_Check::createScene,
+        &Cardle_Decoration::createScene, &Baby_CareHome::createScene,   &BabyFood_View::createScene,
+        &Bath_viwe::createScene,         &Instrument_Viwe::createScene, &BabyDressup::createScene,
+        &ToyPlay_viwe::createScene,      &SleepingViwe::createScene};
+    if (Select_Level < 1 || Select_Level > kLevelCount) return;
+    director().replace(kLevels[Select_Level - 1](), Fade{0.3, kWhite});
 }

@@ -8,11 +8,11 @@
 #include "LevelScreen.h"
 #include "action/actions.h"
 #include "audio/audio.h"
+#include "mHelper.h"
 #include "platform/store.h"
 #include "scene/director.h"
 #include "scene/sprite.h"
 #include "skeleton/skeleton.h"
-#include "mHelper.h"
 
 using namespace stage;
 

@@ -29,9 +29,7 @@ stage::Vec2 ScreenLayer::convertTouch(stage::Touch* touch) {
     return touchPoint;
 }
 
-void ScreenLayer::logTouchPoint() const {
-    stage::log::debug("game", "Vec2(%0.2f,%0.2f)", touchPoint.x, touchPoint.y);
-}
+void ScreenLayer::logTouchPoint() const { stage::log::debug("game", "Vec2(%0.2f,%0.2f)", touchPoint.x, touchPoint.y); }
 
 void ScreenLayer::registerListeners() {
     auto* listener = stage::TouchListener::create();

@@ -29,11 +29,16 @@ Setting_panel* Setting_panel::addTo(Node* parent, int z) {
 
 MenuItem* Setting_panel::button(Tag tag) const {
     switch (tag) {
-        case kGear: return Gear_Btn;
-        case kLevel: return Level_Btn;
-        case kSound: return Sound_Btn;
-        case kShare: return Share_Btn;
-        case kMusic: return Music_Btn;
+        case kGear:
+            return Gear_Btn;
+        case kLevel:
+            return Level_Btn;
+        case kSound:
+            return Sound_Btn;
+        case kShare:
+            return Share_Btn;
+        case kMusic:
+            return Music_Btn;
     }
     return nullptr;
 }
@@ -102,9 +107,12 @@ void Setting_panel::fanOut(MenuItem* item, double delay, float step, Action* the
     item->set_scale(sx, sy);
     item->set_visible(false);
     const Vec2 v{step * sx, 0};
-    std::vector<Action*> steps{act::wait(delay),          act::show(),
-                               act::jump_by(0.2, v, 25 * sy, 1), act::jump_by(0.2, v, -25 * sy, 1),
-                               act::jump_by(0.2, v, 25 * sy, 1), act::jump_by(0.2, v, -25 * sy, 1)};
+    std::vector<Action*> steps{act::wait(delay),
+                               act::show(),
+                               act::jump_by(0.2, v, 25 * sy, 1),
+                               act::jump_by(0.2, v, -25 * sy, 1),
+                               act::jump_by(0.2, v, 25 * sy, 1),
+                               act::jump_by(0.2, v, -25 * sy, 1)};
     if (then) steps.push_back(then);
     item->run(act::sequence(steps));
 }
@@ -181,7 +189,8 @@ void Setting_panel::menuItemFunction(MenuItem* sender) {
             Share_Btn->run(act::sequence({act::scale_to(0.2, 1.2f * s), act::scale_to(0.2, sx, sy)}));
             takeScreenshot();
             break;
-        default: break;
+        default:
+            break;
     }
 }
 

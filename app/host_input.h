@@ -29,7 +29,7 @@ public:
             case SDL_QUIT: return Result::quit;
 
             case SDL_MOUSEBUTTONDOWN:
-                if (e.button.button != SDL_BUTTON_LEFT || mouse_down_) break;
+                if (e.button.which == SDL_TOUCH_MOUSEID || e.button.button != SDL_BUTTON_LEFT || mouse_down_) break;
                 mouse_down_ = true;
                 in.touch_down(kMousePointer, mouse_to_world(e.button.x, e.button.y));
                 break;

@@ -94,7 +94,7 @@ void Input::touch_move(int64_t pointer, Vec2 world) {
     queue_.push_back({InputEvent::Type::touch_move, pointer, world, 0, {}});
 }
 void Input::touch_up(int64_t pointer, Vec2 world) {
-    queue_.push_back({InputEvent::Type::touch_up, pointer, world, 1, {}});
+    queue_.push_back({InputEvent::Type::touch_up, pointer, world, 0, {}, true});
 }
 void Input::touch_up(int64_t pointer) { queue_.push_back({InputEvent::Type::touch_up, pointer, {}, 0, {}}); }
 void Input::touch_cancel(int64_t pointer) {
@@ -120,7 +120,7 @@ void Input::dispatch(Scene* running, bool deliver) {
                 break;
             case InputEvent::Type::touch_up:
                 if (deliver) {
-                    ended(running, e.pointer, e.world, e.key != 0);
+                    ended(running, e.pointer, e.world, e.has_point);
                 } else {
                     fingers_.erase(e.pointer);
                 }

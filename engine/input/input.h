@@ -20,6 +20,8 @@ struct InputEvent {
     Vec2 world;
     int key = 0;
     std::string text;
+    // A lift that names where the finger left the glass (else it lifts where it last moved).
+    bool has_point = false;
 };
 
 // The input queue and the dispatcher behind it.

@@ -306,6 +306,40 @@ TEST(Director, WindowPixelsStretchOntoTheDesignSize) {
     EXPECT_EQ(director().view_to_world({10, 68}), Vec2(10, 700));
 }
 
+// Logs enter and exit hooks.
+class Hooked : public Node {
+public:
+    static Hooked* make(std::vector<std::string>* log) {
+        auto* n = new Hooked(log);
+        n->autorelease();
+        return n;
+    }
+    void on_enter() override { log_->push_back("enter"); }
+    void on_exit() override { log_->push_back("exit"); }
+
+private:
+    explicit Hooked(std::vector<std::string>* log) : log_(log) {}
+    std::vector<std::string>* log_;
+};
+
+TEST(Director, EnterAndExitFollowTheRunningScene) {
+    std::vector<std::string> log;
+    World w;
+    auto* node = Hooked::make(&log);
+    auto* holder = Node::create();
+    holder->add_child(node);
+    EXPECT_TRUE(log.empty());  // not in a running scene yet
+    w.first->layer->add_child(holder);
+    EXPECT_EQ(log, std::vector<std::string>{"enter"});
+    director().push(TestScene::make("top", &w.gone));
+    w.h.step();
+    director().pop();
+    w.h.step();
+    EXPECT_EQ(log, (std::vector<std::string>{"enter", "exit", "enter"}));
+    holder->remove_from_parent();
+    EXPECT_EQ(log, (std::vector<std::string>{"enter", "exit", "enter", "exit"}));
+}
+
 class CountingApp : public App {
 public:
     bool on_launched() override { return true; }

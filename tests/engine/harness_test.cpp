@@ -212,7 +212,7 @@ TEST(Harness, ScriptedRandomAnswersByPurposeThenQueueThenFunctionThenSeed) {
     // All-zero draws keep the order; exactly n - 1 draws.
     std::vector<int> v{1, 2, 3, 4};
     r.push({0, 0, 0});
-    shuffle(v.begin(), v.end(), "deal");
+    stage::shuffle(v.begin(), v.end(), "deal");
     EXPECT_EQ(v, (std::vector<int>{1, 2, 3, 4}));
     EXPECT_EQ(r.draws().size(), 12u);
 }

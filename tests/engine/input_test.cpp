@@ -58,14 +58,14 @@ struct World {
 };
 
 TEST(Input, FrontMostFirstClaimAndSwallow) {
-    struct Spec {
+    struct Setup {
         const char* node;  // layer, a, b (b in front of a), under (z -1 below the layer's own drawing)
         const char* name;
         bool claims, swallow, enabled;
     };
     struct Case {
         const char* title;
-        std::vector<Spec> listeners;  // in the order they are added
+        std::vector<Setup> listeners;  // in the order they are added
         Log want;
     };
     const Case cases[] = {
@@ -103,7 +103,7 @@ TEST(Input, FrontMostFirstClaimAndSwallow) {
         }
         nodes["under"] = Node::create();
         w.layer->add_child(nodes["under"], -1);
-        for (const Spec& s : c.listeners) w.listen(nodes[s.node], s.name, s.claims, s.swallow)->enabled = s.enabled;
+        for (const Setup& s : c.listeners) w.listen(nodes[s.node], s.name, s.claims, s.swallow)->enabled = s.enabled;
         EXPECT_EQ(w.touch_once(), c.want) << c.title;
     }
 }

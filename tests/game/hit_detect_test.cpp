@@ -54,8 +54,8 @@ TEST_F(HitTest, TellsDrawnPixelsFromTransparentOnes) {
         Vec2 p;
         bool hit;
     };
-    const Case cases[] = {{{1, 1}, true},   {{3, 7}, true},  {{6, 6}, false}, {{4, 4}, false}, {{5, 2}, true},
-                          {{7, 0}, true},   {{-1, 3}, false}, {{9, 3}, false}, {{2, 9}, false}, {{2, -1}, false}};
+    const Case cases[] = {{{1, 1}, true}, {{3, 7}, true},   {{6, 6}, false}, {{4, 4}, false}, {{5, 2}, true},
+                          {{7, 0}, true}, {{-1, 3}, false}, {{9, 3}, false}, {{2, 9}, false}, {{2, -1}, false}};
     for (const Case& c : cases) {
         EXPECT_EQ(HitDetectHelper::hitTest(sprite, c.p), c.hit) << c.p.x << "," << c.p.y;
         EXPECT_EQ(sprite->covers(c.p), c.hit) << "cross-check " << c.p.x << "," << c.p.y;
@@ -91,8 +91,8 @@ TEST_F(HitTest, LeavesTheSpriteAsItWas) {
 
 TEST_F(HitTest, AScaledSpriteIsReadAtPointOverScale) {
     sprite->set_scale(2);
-    EXPECT_TRUE(HitDetectHelper::hitTest(sprite, {7, 7}));    // content (3.5, 3.5)
-    EXPECT_FALSE(HitDetectHelper::hitTest(sprite, {9, 9}));   // content (4.5, 4.5)
+    EXPECT_TRUE(HitDetectHelper::hitTest(sprite, {7, 7}));   // content (3.5, 3.5)
+    EXPECT_FALSE(HitDetectHelper::hitTest(sprite, {9, 9}));  // content (4.5, 4.5)
 }
 
 TEST_F(HitTest, PixelReadsOutsideTheFourBytesAreSafe) {

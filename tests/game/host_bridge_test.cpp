@@ -108,9 +108,9 @@ TEST(HostBridge, NativeCallbacksOnlyLog) {
         rewardUser(c.text);
         const auto lines = logTexts(h, mark);
         EXPECT_EQ(contains(lines, "Not Showwing"), c.not_shown);
-        EXPECT_EQ(std::count_if(lines.begin(), lines.end(),
-                                [](const std::string& s) { return s.rfind("Result ", 0) == 0; }),
-                  1);
+        EXPECT_EQ(
+            std::count_if(lines.begin(), lines.end(), [](const std::string& s) { return s.rfind("Result ", 0) == 0; }),
+            1);
         EXPECT_EQ(contains(lines, "Result 0"), c.not_shown);
     }
     const std::size_t mark = h.logs().size();

@@ -93,9 +93,8 @@ TEST(LevelScreen, OnlyAStripMoveOf20OrMoreCountsAsADrag) {
         bool starts;
     };
     // At x = 1 and x = -860 the strip is at an end: sliding the finger outward does not move it.
-    const Case cases[] = {{-300, 6, 15, true},  {-300, 6, -19, true}, {-300, 6, 25, false},
-                          {-300, 6, -20, false}, {1, 6, 60, true},     {-860, 13, -60, true},
-                          {1, 6, -25, false}};
+    const Case cases[] = {{-300, 6, 15, true}, {-300, 6, -19, true},  {-300, 6, 25, false}, {-300, 6, -20, false},
+                          {1, 6, 60, true},    {-860, 13, -60, true}, {1, 6, -25, false}};
     for (const Case& c : cases) {
         GameHarness h;
         h.to_level_map();

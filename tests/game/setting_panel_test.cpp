@@ -1,3 +1,5 @@
+#include "Setting_panel.h"
+
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -7,7 +9,6 @@
 #include "LevelScreen.h"
 #include "MainScreen.h"
 #include "Mom_Spa.h"
-#include "Setting_panel.h"
 #include "audio/audio.h"
 #include "game_harness.h"
 #include "platform/files.h"

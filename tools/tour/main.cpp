@@ -38,7 +38,11 @@ public:
         shoot("02_map.png");
         for (int n = 1; n <= LevelScreen::kLevelCount; ++n) level(n);
         share(4);
-        return failures_ == 0 ? 0 : 1;
+        if (failures_ == 0) return 0;
+        for (const auto& line : h_.logs())
+            if (line.level >= stage::LogLevel::warn)
+                std::fprintf(stderr, "  %s: %s\n", line.tag.c_str(), line.text.c_str());
+        return 1;
     }
 
 private:
@@ -183,7 +187,9 @@ private:
             return;
         }
         std::printf("%s\n", copy.string().c_str());
-        shoot("level_04_panel.png");
+        char name[32];
+        std::snprintf(name, sizeof name, "level_%02d_panel.png", n);
+        shoot(name);
     }
 
     stage::test::Harness h_;
