@@ -106,9 +106,9 @@ std::vector<int> ShuffleOrder(int n, int most) {
     std::iota(ids.begin(), ids.end(), 1);
     if (most < 1) most = 1;
     int k = 1;
-    shuffle(ids.begin(), ids.end(), "shuffle");
+    stage::shuffle(ids.begin(), ids.end(), "shuffle");
     while (k <= int(rand32("shuffle_count") % uint32_t(most))) {
-        shuffle(ids.begin(), ids.end(), "shuffle");
+        stage::shuffle(ids.begin(), ids.end(), "shuffle");
         ++k;
     }
     return ids;
