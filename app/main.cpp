@@ -82,12 +82,16 @@ std::string choose_assets(const Options& o) {
         if (is_dir(o.assets)) return o.assets;
         stage::log::error(kTag, "asset folder %s does not exist; using the default art", o.assets.c_str());
     }
-    const std::string def = stage::default_asset_root();
-    const char* env = std::getenv("STAGE_ASSETS");
-    if ((env && *env) || is_dir(def)) {
-        if (!is_dir(def)) stage::log::error(kTag, "STAGE_ASSETS=%s is not a folder", def.c_str());
-        return def;
+    if (const char* env = std::getenv("STAGE_ASSETS"); env && *env) {
+        if (is_dir(env)) return env;
+        stage::log::error(kTag, "STAGE_ASSETS=%s is not a folder; using the default art", env);
     }
+    std::string beside;
+    if (char* base = SDL_GetBasePath()) {
+        beside = std::string(base) + "assets";
+        SDL_free(base);
+    }
+    if (is_dir(beside)) return beside;
     return STAGE_DEFAULT_ASSETS;
 }
 

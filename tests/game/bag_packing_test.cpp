@@ -154,7 +154,8 @@ TEST_F(BagTest, ThumbsHopEachToItsOwnRhythm) {
     h.random().push_for("hop", {0, 0, 4294967295u, 4294967295u});
     open();
     std::vector<double> starts[2];
-    bool up[2] = {false, false};
+    // A hop already under way when the watch begins is not counted.
+    bool up[2] = {thumbAt(1).y > kRoom[0].y + 0.01f, thumbAt(2).y > kRoom[1].y + 0.01f};
     float peak[2] = {0, 0}, minScale[2] = {1, 1};
     for (int i = 0; i < 60 * 6; ++i) {
         h.step();
@@ -293,6 +294,8 @@ class WrongDropTest : public BagTest, public ::testing::WithParamInterface<Wrong
 
 TEST_P(WrongDropTest, ItemFliesBackAndItsThumbReappearsWhenItLands) {
     const WrongDrop& c = GetParam();
+    // Silhouette k asks for item k; item 1 lies well away from the bags.
+    scriptOrder(h, {1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15});
     open();
     const int item = itemOf(bag->shadow(c.itemOfSilhouette));
     Vec2 to = thumbAt(item);
@@ -320,7 +323,8 @@ TEST_P(WrongDropTest, ItemFliesBackAndItsThumbReappearsWhenItLands) {
         h.step(ticks - 2);
         EXPECT_FALSE(thumb->visible());
         EXPECT_NE(copy->position(), ParkPos);
-        EXPECT_LT(distance(copy->position(), home), distance(released, home) / float(ticks) * 1.01f + 0.01f);
+        // One tick from landing.
+        EXPECT_LT(distance(copy->position(), home), distance(released, home) * float(h.dt() / t) * 1.01f + 0.01f);
         h.step();
     }
     EXPECT_TRUE(thumb->visible());
@@ -332,7 +336,7 @@ TEST_P(WrongDropTest, ItemFliesBackAndItsThumbReappearsWhenItLands) {
     EXPECT_EQ(openOn(bag->Bag1), 1);
     EXPECT_EQ(openOn(bag->Bag2), 2);
 
-    // And it can be packed afterwards.
+    // And it can be packed afterwards (silhouette 1 is on bag 1, silhouette 2 on bag 2).
     const int k = c.itemOfSilhouette;
     if (k <= 2) {
         h.advance(0.5);
@@ -409,7 +413,9 @@ TEST_P(CompletionTest, LevelCompletesOnceWithTwoBurstsAndTheSettingsPanel) {
         EXPECT_EQ(h.effect_count("done.mp3"), done ? 1 : 0);
         EXPECT_EQ(bursts().size(), done ? 2u : 0u);
         EXPECT_EQ(bag->Panel->Panel_Open, done ? 1 : 0);
-        if (c.bags[i] == 1 && bag->Bag1Count == 8) EXPECT_EQ(openOn(bag->Bag1), 0);
+        if (c.bags[i] == 1 && bag->Bag1Count == 8) {
+            EXPECT_EQ(openOn(bag->Bag1), 0) << "a bag takes eight items at most";
+        }
     }
     EXPECT_EQ(bag->ShadowIndex, 15);
     EXPECT_EQ(openOn(bag->Bag1) != 0, c.leftOpenOnBag1);
@@ -471,7 +477,9 @@ TEST_P(BackTest, BackReturnsToTheMapAtOnceWithEveryEffectStopped) {
         case Moment::duringAFlightBack: h.drag(thumbAt(item), {900, 700}, 0.1); break;
         case Moment::duringAPack: h.drag(thumbAt(item), bag->shadow(1)->position(), 0.1); break;
         case Moment::afterCompletion:
-            for (int bagNo : then({1, 1, 1, 1, 1, 1, 1, 1}, {2, 2, 2, 2, 2, 2, 2})) ASSERT_TRUE(pack(bagNo));
+            for (int bagNo : then({1, 1, 1, 1, 1, 1, 1, 1}, {2, 2, 2, 2, 2, 2, 2})) {
+                ASSERT_TRUE(pack(bagNo));
+            }
             ASSERT_EQ(h.effect_count("done.mp3"), 1);
             break;
     }
