@@ -14,10 +14,10 @@ using namespace stage;
 
 namespace {
 // Where the items lie about the room.
-constexpr Vec2 kItemPos[BagPacking::kItemCount] = {
-    {418, 109.5f}, {639, 194},    {838, 127.5f},   {164, 204.5f}, {506, 178},
-    {150, 142.5f}, {61, 94.5f},   {636.5f, 64.5f}, {959.5f, 215}, {937, 140},
-    {302, 174},    {166.5f, 327.5f}, {816, 313.5f}, {818.5f, 413.5f}, {517.5f, 285}};
+constexpr Vec2 kItemPos[BagPacking::kItemCount] = {{418, 109.5f}, {639, 194},       {838, 127.5f}, {164, 204.5f},
+                                                   {506, 178},    {150, 142.5f},    {61, 94.5f},   {636.5f, 64.5f},
+                                                   {959.5f, 215}, {937, 140},       {302, 174},    {166.5f, 327.5f},
+                                                   {816, 313.5f}, {818.5f, 413.5f}, {517.5f, 285}};
 
 constexpr int kCopyZ = 5;
 constexpr int kShadowTagBase = 100;
@@ -170,8 +170,7 @@ void BagPacking::onTouchEnded(Touch* touch) {
     const Rect box = copy->bounds();
 
     for (Sprite* shadow : Shadows) {
-        if (!box.intersects(shadow->bounds()) || shadow->tag() != copy->tag() + kShadowTagBase ||
-            !shadow->visible())
+        if (!box.intersects(shadow->bounds()) || shadow->tag() != copy->tag() + kShadowTagBase || !shadow->visible())
             continue;
         PlayEffect("Put_Part.mp3");
         shadow->set_visible(false);

@@ -21,10 +21,10 @@ using namespace stage;
 
 namespace {
 
-constexpr Vec2 kRoom[BagPacking::kItemCount] = {
-    {418, 109.5f}, {639, 194},       {838, 127.5f}, {164, 204.5f},    {506, 178},
-    {150, 142.5f}, {61, 94.5f},      {636.5f, 64.5f}, {959.5f, 215},  {937, 140},
-    {302, 174},    {166.5f, 327.5f}, {816, 313.5f}, {818.5f, 413.5f}, {517.5f, 285}};
+constexpr Vec2 kRoom[BagPacking::kItemCount] = {{418, 109.5f}, {639, 194},       {838, 127.5f}, {164, 204.5f},
+                                                {506, 178},    {150, 142.5f},    {61, 94.5f},   {636.5f, 64.5f},
+                                                {959.5f, 215}, {937, 140},       {302, 174},    {166.5f, 327.5f},
+                                                {816, 313.5f}, {818.5f, 413.5f}, {517.5f, 285}};
 constexpr Vec2 kBag1{70, 536}, kBag2{70, 400};
 
 int itemOf(Sprite* shadow) { return shadow->tag() - 100; }
@@ -45,8 +45,8 @@ void scriptOrder(GameHarness& h, const std::vector<int>& order) {
 
 int drawsFor(GameHarness& h, const std::string& purpose, std::size_t from) {
     const auto& d = h.random().draws();
-    return int(std::count_if(d.begin() + std::ptrdiff_t(from), d.end(),
-                             [&](const auto& x) { return x.purpose == purpose; }));
+    return int(
+        std::count_if(d.begin() + std::ptrdiff_t(from), d.end(), [&](const auto& x) { return x.purpose == purpose; }));
 }
 
 class BagTest : public ::testing::Test {
@@ -186,8 +186,8 @@ TEST_F(BagTest, HintHandLoopsFromTheFirstItemToBagOneUntilAnItemIsTouched) {
     ASSERT_EQ(itemOf(first), 9);
     const Vec2 from = kRoom[8] + Vec2{10, -25};
     const Vec2 to = first->position() + Vec2{20, -30};
-    const double d = std::fabs(std::hypot(double(first->position().x) - from.x,
-                                          double(first->position().y) - from.y) * 0.15 / 100);
+    const double d =
+        std::fabs(std::hypot(double(first->position().x) - from.x, double(first->position().y) - from.y) * 0.15 / 100);
     const float perTick = float(std::hypot(double(to.x) - from.x, double(to.y) - from.y) / d * h.dt());
 
     // Two rounds of the loop: on the segment from -> to, jumping back to `from` once per 0.2 + d seconds.
@@ -198,8 +198,8 @@ TEST_F(BagTest, HintHandLoopsFromTheFirstItemToBagOneUntilAnItemIsTouched) {
         h.step();
         const Vec2 p = bag->Hand->position();
         EXPECT_TRUE(bag->Hand->visible());
-        const float off = std::fabs((to.x - from.x) * (p.y - from.y) - (to.y - from.y) * (p.x - from.x)) /
-                          distance(from, to);
+        const float off =
+            std::fabs((to.x - from.x) * (p.y - from.y) - (to.y - from.y) * (p.x - from.x)) / distance(from, to);
         EXPECT_LT(off, 0.05f) << "off the path at " << h.time();
         closest = std::min(closest, distance(p, to));
         if (distance(p, from) < 0.01f && distance(last, from) > perTick / 2) restarts.push_back(h.time());
@@ -346,13 +346,13 @@ TEST_P(WrongDropTest, ItemFliesBackAndItsThumbReappearsWhenItLands) {
     }
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Bag, WrongDropTest,
-    ::testing::Values(WrongDrop{"bag2ItemOntoBag1", 2, 1, true}, WrongDrop{"bag1ItemOntoBag2", 1, 2, true},
-                      WrongDrop{"itemNotYetAskedForOntoBag1", 3, 3, true},
-                      WrongDrop{"askedForItemBesideTheBags", 1, 0, false},
-                      WrongDrop{"releasedWhereItWasPicked", 1, -1, false}),
-    [](const auto& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(Bag, WrongDropTest,
+                         ::testing::Values(WrongDrop{"bag2ItemOntoBag1", 2, 1, true},
+                                           WrongDrop{"bag1ItemOntoBag2", 1, 2, true},
+                                           WrongDrop{"itemNotYetAskedForOntoBag1", 3, 3, true},
+                                           WrongDrop{"askedForItemBesideTheBags", 1, 0, false},
+                                           WrongDrop{"releasedWhereItWasPicked", 1, -1, false}),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(BagTest, ShuffleShowsEveryItemOnceWhateverTheNumberOfShuffles) {
     h.to_level_map();
@@ -458,8 +458,7 @@ std::vector<int> then(std::vector<int> v, std::initializer_list<int> more) {
 
 INSTANTIATE_TEST_SUITE_P(
     Bag, CompletionTest,
-    ::testing::Values(Order{"bag1EightTimesThenBag2", then({1, 1, 1, 1, 1, 1, 1, 1}, {2, 2, 2, 2, 2, 2, 2}), 15,
-                            false},
+    ::testing::Values(Order{"bag1EightTimesThenBag2", then({1, 1, 1, 1, 1, 1, 1, 1}, {2, 2, 2, 2, 2, 2, 2}), 15, false},
                       Order{"alternatingBag2Last", then(alternating(13), {2}), 14, true},
                       Order{"alternatingWithBag1sEighth", then(alternating(13), {1, 2}), 15, false}),
     [](const auto& info) { return std::string(info.param.name); });
@@ -472,10 +471,17 @@ TEST_P(BackTest, BackReturnsToTheMapAtOnceWithEveryEffectStopped) {
     open();
     const int item = itemOf(bag->shadow(1));
     switch (GetParam()) {
-        case Moment::afterSetUp: break;
-        case Moment::holdingAnItem: hold(item, {600, 600}); break;
-        case Moment::duringAFlightBack: h.drag(thumbAt(item), {900, 700}, 0.1); break;
-        case Moment::duringAPack: h.drag(thumbAt(item), bag->shadow(1)->position(), 0.1); break;
+        case Moment::afterSetUp:
+            break;
+        case Moment::holdingAnItem:
+            hold(item, {600, 600});
+            break;
+        case Moment::duringAFlightBack:
+            h.drag(thumbAt(item), {900, 700}, 0.1);
+            break;
+        case Moment::duringAPack:
+            h.drag(thumbAt(item), bag->shadow(1)->position(), 0.1);
+            break;
         case Moment::afterCompletion:
             for (int bagNo : then({1, 1, 1, 1, 1, 1, 1, 1}, {2, 2, 2, 2, 2, 2, 2})) {
                 ASSERT_TRUE(pack(bagNo));
