@@ -168,5 +168,7 @@ void LevelScreen::GotoPlay() {
         &Bath_viwe::createScene,         &Instrument_Viwe::createScene, &BabyDressup::createScene,
         &ToyPlay_viwe::createScene,      &SleepingViwe::createScene};
     if (Select_Level < 1 || Select_Level > kLevelCount) return;
+    // A change already asked for this tick (Back) wins; don't build a level that would never be shown.
+    if (director().change_pending()) return;
     director().replace(kLevels[Select_Level - 1](), Fade{0.3, kWhite});
 }

@@ -69,7 +69,9 @@ void MixerAudio::play_music(const std::string& file, bool loop, float volume) {
     SDL_RWops* rw = SDL_RWFromConstMem(music_bytes_.data(), int(music_bytes_.size()));
     music_ = rw ? Mix_LoadMUS_RW(rw, 1) : nullptr;
     if (!music_) {
-        log::error(kTag, "cannot decode music %s: %s", file.c_str(), Mix_GetError());
+        // Each undecodable music file is reported once.
+        if (reported_.insert("music:" + file).second)
+            log::error(kTag, "cannot decode music %s: %s", file.c_str(), Mix_GetError());
         music_bytes_.clear();
         return;
     }

@@ -7,6 +7,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <pugixml.hpp>
+#include <set>
 #include <sstream>
 
 #include "core/log.h"
@@ -19,6 +20,8 @@ namespace stage {
 namespace {
 
 constexpr const char* kTag = "particle";
+// More than any effect needs; a damaged file cannot ask for gigabytes.
+constexpr int kMaxParticles = 10000;
 
 std::string folder_of(const std::string& path) {
     auto cut = path.find_last_of('/');
@@ -97,17 +100,40 @@ uint64_t next_seed() {
 
 // --- configuration ------------------------------------------------------------
 
+namespace {
+// Files already reported unreadable: a screen built again logs them at debug level only.
+std::set<std::string>& reported() {
+    static std::set<std::string> names;
+    return names;
+}
+
+void report(const std::string& key, const std::string& line) {
+    if (reported().insert(key).second)
+        log::error(kTag, "%s", line.c_str());
+    else
+        log::debug(kTag, "%s", line.c_str());
+}
+}  // namespace
+
 bool ParticleConfig::parse(const std::string& xml, ParticleConfig& out, const std::string& what) {
+    std::string problem;
+    if (read(xml, out, what, problem)) return true;
+    log::error(kTag, "%s", problem.c_str());
+    return false;
+}
+
+bool ParticleConfig::read(const std::string& xml, ParticleConfig& out, const std::string& what,
+                          std::string& problem) {
     pugi::xml_document doc;
     pugi::xml_parse_result res = doc.load_buffer(xml.data(), xml.size());
     if (!res) {
-        log::error(kTag, "cannot read particle file %s: %s", what.c_str(), res.description());
+        problem = "cannot read particle file " + what + ": " + res.description();
         return false;
     }
     pugi::xml_node dict = doc.child("plist").child("dict");
     if (!dict) dict = doc.child("dict");
     if (!dict) {
-        log::error(kTag, "particle file %s has no top-level dict", what.c_str());
+        problem = "particle file " + what + " has no top-level dict";
         return false;
     }
 
@@ -161,7 +187,12 @@ bool ParticleConfig::parse(const std::string& xml, ParticleConfig& out, const st
         if (auto it = reals.find(name); it != reals.end()) {
             if (number) *it->second = value.text().as_float();
         } else if (name == "max_particles") {
-            if (number) c.max_particles = std::max(0, int(value.text().as_float()));
+            if (number) {
+                const double n = value.text().as_double();
+                if (n > kMaxParticles)
+                    log::warn(kTag, "%s: max_particles %g capped to %d", what.c_str(), n, kMaxParticles);
+                c.max_particles = n > 0 ? int(std::min(n, double(kMaxParticles))) : 0;
+            }
         } else if (auto ct = colors.find(name); ct != colors.end()) {
             if (type == "string" && !parse_color(text, *ct->second))
                 log::warn(kTag, "%s: %s is not 4 numbers", what.c_str(), name.c_str());
@@ -207,11 +238,15 @@ ParticleSystem* ParticleSystem::create(const std::string& plist) {
     std::string full = files().full_path(plist);
     auto text = full.empty() ? std::nullopt : files().read_text(full);
     if (!text) {
-        log::error(kTag, "cannot read particle file %s", plist.c_str());
+        report(full.empty() ? plist : full, "cannot read particle file " + plist);
         return ps;
     }
     ParticleConfig cfg;
-    if (!ParticleConfig::parse(*text, cfg, plist)) return ps;
+    std::string problem;
+    if (!ParticleConfig::read(*text, cfg, plist, problem)) {
+        report(full, problem);
+        return ps;
+    }
     ps->dir_ = folder_of(full);
     ps->set_config(cfg);
     return ps;
@@ -255,7 +290,7 @@ void ParticleSystem::set_config(const ParticleConfig& c) {
     cfg_ = c;
     loaded_ = true;
     active_ = true;
-    particles_.reserve(std::size_t(std::min(cfg_.max_particles, 10000)));
+    particles_.reserve(std::size_t(std::clamp(cfg_.max_particles, 0, kMaxParticles)));
     load_texture();
 }
 
@@ -408,7 +443,8 @@ void ParticleSystem::step_media(double dt) {
         if (cfg_.duration >= 0) span = std::max(0.0, std::min(dt, double(cfg_.duration) - elapsed_));
         elapsed_ += dt;
         if (rate > 0 && span > 0) {
-            emit_counter_ += span * rate;
+            // One tick never emits more than the system holds, so a rate of inf or a life of 0 cannot spin.
+            emit_counter_ = std::min(emit_counter_ + span * rate, double(cfg_.max_particles) + 1);
             Affine world = world_transform();
             while (emit_counter_ >= 1) {
                 emit_counter_ -= 1;

@@ -50,6 +50,8 @@ struct ParticleConfig {
     // Reads an XML property list; unknown keys are ignored, missing keys keep their defaults.
     // False (and one error line) when the text is not a readable property list.
     static bool parse(const std::string& xml, ParticleConfig& out, const std::string& what);
+    // As parse, but the reason goes to `problem` instead of the log.
+    static bool read(const std::string& xml, ParticleConfig& out, const std::string& what, std::string& problem);
 };
 
 // A particle emitter node. Content 0 x 0: its box is the point at its position.

@@ -268,6 +268,7 @@ void Director::tick(double dt, Renderer* draw_to) {
     for (Scene* s : live_scenes()) live.emplace_back(s);
     for (auto& s : live)
         if (s->ticking()) s->advance_clock(dt, 1);
+    detail::mark_clocks_advanced();
     // 3. actions
     step_actions();
     // 4. timers and per-frame updates

@@ -32,6 +32,9 @@ struct Timer {
     Scene* scene = nullptr;
     double base = 0;
     double last_clock = 0;
+    // Made off-scene after this tick's clocks advanced: it counts from the clock of that tick.
+    bool made_late = false;
+    uint64_t made_tick = 0;
 
     double due() const { return base + delay + double(fired) * interval; }
     bool last_call() const { return repeats != forever && fired >= repeats; }
@@ -51,6 +54,7 @@ struct State {
     uint64_t phase_serial = 0;
     bool in_run = false;
     uint64_t tick = 0;
+    bool clocks_advanced = false;
 };
 
 State& state() {
@@ -87,6 +91,9 @@ void add_timer(Node* n, const std::string& key, double delay, double interval, u
         t->scene = sc;
         t->base = sc->clock();
         t->last_clock = sc->clock();
+    } else {
+        t->made_late = s.clocks_advanced;
+        t->made_tick = s.tick;
     }
     s.timers.push_back(std::move(t));
 }
@@ -98,7 +105,9 @@ bool stamp(Timer& t) {
     if (t.scene != sc) {
         // First seen in a live scene, or moved to another one: keep what it already waited.
         const double waited = t.scene ? t.last_clock - t.base : 0.0;
-        t.base = sc->previous_clock() - waited;
+        // Made after this tick's clock advance (an action's call): it joined at the current clock.
+        const bool late = !t.scene && t.made_late && t.made_tick == state().tick;
+        t.base = (late ? sc->clock() : sc->previous_clock()) - waited;
         t.scene = sc;
     }
     t.last_clock = sc->clock();
@@ -179,7 +188,11 @@ std::size_t Scheduler::frame_count() const {
 namespace detail {
 
 uint64_t tick_number() { return state().tick; }
-void set_tick_number(uint64_t n) { state().tick = n; }
+void set_tick_number(uint64_t n) {
+    state().tick = n;
+    state().clocks_advanced = false;
+}
+void mark_clocks_advanced() { state().clocks_advanced = true; }
 
 void discard_timers(Node* n) {
     for (auto& t : state().timers)

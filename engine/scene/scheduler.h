@@ -22,6 +22,8 @@ namespace detail {
 // Number of the tick in progress, or of the last one between ticks.
 uint64_t tick_number();
 void set_tick_number(uint64_t n);
+// Called by the director once the scene clocks of the current tick have advanced.
+void mark_clocks_advanced();
 }  // namespace detail
 
 }  // namespace stage

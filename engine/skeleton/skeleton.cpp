@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <charconv>
+#include <climits>
 #include <cmath>
 #include <filesystem>
 #include <nlohmann/json.hpp>
@@ -121,7 +122,8 @@ public:
                     auto res = std::from_chars(b, e, *dst[i]);
                     if (res.ec != std::errc() || res.ptr != e) return fail_line(line_no, "bad number");
                 }
-                if (r.x < 0 || r.y < 0 || r.w <= 0 || r.h <= 0) return fail_line(line_no, "bad rectangle");
+                if (r.x < 0 || r.y < 0 || r.w <= 0 || r.h <= 0 || r.w > INT_MAX - r.x || r.h > INT_MAX - r.y)
+                    return fail_line(line_no, "bad rectangle");
                 if (!seen.emplace(r.name, int(d_.regions_.size())).second)
                     return fail_line(line_no, "duplicate region " + r.name);
                 r.page = page;

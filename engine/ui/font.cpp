@@ -91,10 +91,24 @@ std::string dir_of(const std::string& path) {
     return p == std::string::npos ? std::string() : path.substr(0, p + 1);
 }
 
+// Larger than any page or glyph; keeps damaged numbers from asking for huge pictures or loops.
+constexpr float kMaxExtent = 16384;
+
+bool in_range(float v, float lo, float hi) { return v >= lo && v <= hi; }  // false for NaN
+
+bool sane(const BitmapChar& c) {
+    const Rect& r = c.texels;
+    return in_range(r.x, 0, kMaxExtent) && in_range(r.y, 0, kMaxExtent) && in_range(r.w, 0, kMaxExtent) &&
+           in_range(r.h, 0, kMaxExtent) && in_range(c.xoffset, -kMaxExtent, kMaxExtent) &&
+           in_range(c.yoffset, -kMaxExtent, kMaxExtent) && in_range(c.xadvance, -kMaxExtent, kMaxExtent) &&
+           c.page >= 0;
+}
+
 std::shared_ptr<const BitmapFontData> parse(const std::string& name, const std::string& path,
                                             const std::string& text) {
     auto font = std::make_shared<BitmapFontData>();
     bool have_common = false;
+    bool damaged = false;
     std::istringstream in(text);
     std::string line, tag;
     while (std::getline(in, line)) {
@@ -107,7 +121,12 @@ std::shared_ptr<const BitmapFontData> parse(const std::string& name, const std::
             if (it == f.end() || it->second.empty()) continue;
             std::string page = dir_of(path) + it->second;
             Texture* tex = files().exists(page) ? textures().get(page) : textures().get(it->second);
-            if (tex) font->pages[int(num(f, "id"))] = tex;
+            const float id = num(f, "id");
+            if (!in_range(id, 0, kMaxExtent)) {
+                damaged = true;
+                continue;
+            }
+            if (tex) font->pages[int(id)] = tex;
         } else if (tag == "char") {
             if (f.find("id") == f.end()) continue;
             BitmapChar c;
@@ -115,12 +134,18 @@ std::shared_ptr<const BitmapFontData> parse(const std::string& name, const std::
             c.xoffset = num(f, "xoffset");
             c.yoffset = num(f, "yoffset");
             c.xadvance = num(f, "xadvance");
-            c.page = int(num(f, "page"));
+            const float page = num(f, "page");
+            c.page = in_range(page, 0, kMaxExtent) ? int(page) : -1;
             const float id = num(f, "id", -1);
+            if (!sane(c) || !(id <= float(0x10FFFF))) {
+                damaged = true;
+                continue;
+            }
             if (id >= 0) font->chars[uint32_t(id)] = c;
         }
     }
-    if (!have_common || font->line_height <= 0 || font->pages.empty() || font->chars.empty()) {
+    if (damaged || !have_common || !in_range(font->line_height, 1e-3f, kMaxExtent) || font->pages.empty() ||
+        font->chars.empty()) {
         log::error("ui", "bitmap font unusable: %s", name.c_str());
         return nullptr;
     }

@@ -282,7 +282,13 @@ void Label::relayout() {
         return halign_ == HAlign::left ? 0.0f : halign_ == HAlign::centre ? (W - l.width) / 2 : W - l.width;
     };
 
-    const int iw = int(std::ceil(W)), ih = int(std::ceil(H));
+    // Far beyond any screen: such a block is laid out but not drawn.
+    constexpr double kMaxBlockPixels = 4096.0 * 4096.0;
+    const double area = double(std::ceil(W)) * double(std::ceil(H));
+    const bool too_large = !(area <= kMaxBlockPixels);
+    if (too_large && !text_.empty())
+        log::error("ui", "label text block %.0f x %.0f is too large to draw", double(W), double(H));
+    const int iw = too_large ? 0 : int(std::ceil(W)), ih = too_large ? 0 : int(std::ceil(H));
     Image block;
     if (iw > 0 && ih > 0 && !text_.empty()) {
         block.w = iw;

@@ -41,6 +41,23 @@ std::string font_dir() {
         std::ofstream((d / "fonts" / "no_page.fnt").string()) << "common lineHeight=24\npage id=0 file=\"gone.png\"\n"
                                                                  "char id=65 x=0 y=0 width=10 height=20 xadvance=12\n";
         std::ofstream((d / "fonts" / "garbage.fnt").string()) << "\x01\x02\xFF not a font";
+        // Damaged numbers: each file is good.fnt with one value broken.
+        const std::pair<const char*, const char*> damaged[] = {
+            {"nan_height", "common lineHeight=nan\n"},
+            {"huge_height", "common lineHeight=1e30\n"},
+            {"negative_width", "char id=66 x=10 y=0 width=-12 height=20 xadvance=14 page=0\n"},
+            {"huge_box", "char id=66 x=0 y=0 width=1000000000 height=1000000000 xadvance=14 page=0\n"},
+            {"huge_advance", "char id=66 x=10 y=0 width=12 height=20 xadvance=1e9 page=0\n"},
+            {"nan_place", "char id=66 x=nan y=0 width=12 height=20 xoffset=inf xadvance=14 page=0\n"},
+        };
+        // Every value in range, but a text in it would need a picture of gigabytes.
+        std::ofstream((d / "fonts" / "vast.fnt").string()) << "common lineHeight=16384\npage id=0 file=\"page.png\"\n"
+                                                              "char id=65 x=0 y=0 width=10 height=20 xadvance=16384\n";
+        for (const auto& [name, line] : damaged)
+            std::ofstream((d / "fonts" / (std::string(name) + ".fnt")).string())
+                << "common lineHeight=24\npage id=0 file=\"page.png\"\n"
+                   "char id=65 x=0 y=0 width=10 height=20 xadvance=12 page=0\n"
+                << line;
         return d.string();
     }();
     return dir;
@@ -261,12 +278,25 @@ TEST(Label, BitmapFontLaysOutFromItsDescription) {
 
 TEST(Label, UnusableBitmapFontsGiveNull) {
     World w;
-    for (const char* f : {"fonts/missing.fnt", "fonts/no_common.fnt", "fonts/no_page.fnt", "fonts/garbage.fnt"}) {
+    for (const char* f : {"fonts/missing.fnt", "fonts/no_common.fnt", "fonts/no_page.fnt", "fonts/garbage.fnt",
+                          "fonts/nan_height.fnt", "fonts/huge_height.fnt", "fonts/negative_width.fnt",
+                          "fonts/huge_box.fnt", "fonts/huge_advance.fnt", "fonts/nan_place.fnt"}) {
         SCOPED_TRACE(f);
         const int before = error_lines(w.h);
         EXPECT_EQ(Label::create_bitmap(f, "AB", HAlign::left, 0, {0, 0}), nullptr);
         EXPECT_GE(error_lines(w.h), before + 1);
     }
+}
+
+TEST(Label, TextBlockTooLargeToDrawIsSkippedWithOneErrorLine) {
+    World w;
+    const int before = error_lines(w.h);
+    Label* l = Label::create_bitmap("fonts/vast.fnt", std::string(64, 'A'), HAlign::left, 0, {0, 0});
+    ASSERT_NE(l, nullptr);
+    EXPECT_EQ(l->content_size(), Size(64 * 16384, 16384));
+    EXPECT_EQ(l->texture(), nullptr);
+    EXPECT_EQ(error_lines(w.h), before + 1);
+    EXPECT_EQ(l->letter_count(), 64);
 }
 
 }  // namespace

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "action/actions.h"
+#include "input/touch.h"
 #include "scene/director.h"
 #include "scene/node.h"
 #include "scene/scene.h"
@@ -223,6 +224,46 @@ TEST(Scheduler, TimerAndDelayActionOfOneLengthEndInOneTickActionFirst) {
     EXPECT_EQ(order[0].first, "action");
     EXPECT_EQ(order[1].first, "timer");
     EXPECT_DOUBLE_EQ(order[0].second, order[1].second);
+}
+
+TEST(Scheduler, NodeBuiltOffSceneInAnyPhaseEndsItsTimerAndActionInOneTick) {
+    // A node gets a delay action and a timer of one length before it is added to the running layer;
+    // where in the tick that happens must not split them apart.
+    enum class Where { between_ticks, input, action_call, timer };
+    for (Where where : {Where::between_ticks, Where::input, Where::action_call, Where::timer}) {
+        World w;
+        w.h.advance(0.5);
+        std::vector<std::pair<std::string, double>> order;
+        double built_at = -1;
+        auto build = [&] {
+            built_at = w.now();
+            auto* n = Node::create();
+            n->run(act::sequence({act::wait(0.4), act::call([&] { order.emplace_back("action", w.now()); })}));
+            n->after("Timer", 0.4, [&] { order.emplace_back("timer", w.now()); });
+            w.layer->add_child(n);
+        };
+        switch (where) {
+            case Where::between_ticks: build(); break;
+            case Where::input: {
+                auto* l = TouchListener::create();
+                l->on_began = [&](Touch*) {
+                    build();
+                    return true;
+                };
+                w.layer->add_listener(l);
+                w.h.tap({10, 10});
+                break;
+            }
+            case Where::action_call: w.layer->run(act::sequence({act::wait(kDt), act::call(build)})); break;
+            case Where::timer: w.layer->after("Build", 0, build); break;
+        }
+        w.h.advance(1);
+        ASSERT_EQ(order.size(), 2u) << int(where);
+        EXPECT_EQ(order[0].first, "action") << int(where);
+        EXPECT_EQ(order[1].first, "timer") << int(where);
+        EXPECT_DOUBLE_EQ(order[0].second, order[1].second) << int(where);
+        EXPECT_NEAR(order[1].second - built_at, World::tick_at(0.4), 1e-9) << int(where);
+    }
 }
 
 TEST(Scheduler, TimersDieWithTheirNodeAndKeepRunningWhenHidden) {

@@ -417,6 +417,7 @@ TEST_F(SkeletonTest, DamagedFilesGiveEmptyDataAndOneErrorLine) {
         {"bad region number", kBaby, "page baby.png\nregion face_px 0 0 x 1\n"},
         {"region missing a field", kBaby, "page baby.png\nregion face_px 0 0 1\n"},
         {"duplicate region", kBaby, "page baby.png\nregion a 0 0 1 1\nregion a 0 0 1 1\n"},
+        {"region past the number range", kBaby, "page baby.png\nregion face_px 2147483000 0 1000 1\n"},
         {"unknown statement", kBaby, "page baby.png\nfilter linear\n"},
         {"binary junk", "\x01\x02\xff\xfe", "\xff\x00\x01"},
     };

@@ -9,6 +9,9 @@
 #include <cerrno>
 #include <cstdint>
 #include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <nlohmann/json.hpp>
 #include <random>
 #include <string>
 
@@ -21,11 +24,15 @@ namespace {
 
 std::string pad_for(int32_t n) { return std::string(size_t(200 + n % 300), char('a' + n % 26)); }
 
-// Child: counts on from what is stored, flushing each value and reporting it once flush has returned.
-[[noreturn]] void run_child(const std::string& dir, int report_fd) {
+std::string round_key(int round) { return "round_" + std::to_string(round); }
+
+// Child: counts on from what is stored, flushing each value and reporting it once flush has returned. Each
+// child also leaves a key of its own, so every earlier round's value must outlive every later kill.
+[[noreturn]] void run_child(const std::string& dir, int report_fd, int round) {
     stage::log::set_stderr(false);
     stage::Store s;
     s.load(dir);
+    s.set_int(round_key(round), round);
     int32_t n = s.get_int("counter", 0);
     for (int i = 0; i < 1000000; ++i) {
         ++n;
@@ -74,7 +81,7 @@ TEST(StoreKill, KilledMidFlushLeavesTheLastFlushedValues) {
         ASSERT_GE(pid, 0);
         if (pid == 0) {
             ::close(fds[0]);
-            run_child(dir, fds[1]);
+            run_child(dir, fds[1], round);
         }
         ::close(fds[1]);
         // Wait for the first report so the kill lands inside the flushing loop, then a few microseconds more.
@@ -93,9 +100,16 @@ TEST(StoreKill, KilledMidFlushLeavesTheLastFlushedValues) {
         ASSERT_GE(first, confirmed + 1);
         if (fs::exists(root / "store.json.tmp")) ++temps_left;
 
+        {
+            // What is on disk is whole JSON before the store gets to look at it.
+            std::ifstream in(root / "store.json", std::ios::binary);
+            const std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+            ASSERT_FALSE(nlohmann::json::parse(text, nullptr, false).is_discarded()) << "round " << round;
+        }
         stage::Store s;
         s.load(dir);
         ASSERT_EQ(errors, 0) << "round " << round;
+        for (int r = 0; r <= round; ++r) ASSERT_EQ(s.get_int(round_key(r), -1), r) << "round " << round;
         ASSERT_FALSE(fs::exists(root / "store.json.corrupt"));
         const int32_t n = s.get_int("counter", -1);
         // The value in flight when the child died may or may not have landed.

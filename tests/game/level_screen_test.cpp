@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <functional>
 
 #include "BabyDressup.h"
@@ -219,6 +220,40 @@ TEST(LevelScreen, BackChainsLevelMapTitleAndTheExitDialog) {
     h.step(2);
     EXPECT_NE(h.screen<MainScreen>(), nullptr);
     EXPECT_EQ(h.host_count("showExitDialog"), 1);
+}
+
+// Back pressed in the very tick the tapped ring's squeeze ends: the title wins, and the level that lost is
+// never built (a losing set-up would still run, and any loop it started would play on over the title).
+TEST(LevelScreen, BackInTheTickTheRingStartsItsLevelBuildsOnlyTheTitle) {
+    const auto shuffles = [](GameHarness& h) {
+        const auto& d = h.random().draws();
+        return std::count_if(d.begin(), d.end(), [](const auto& x) { return x.purpose == "shuffle"; });
+    };
+    // Ticks from the tap to the one in which the ring asks for its level.
+    int ticks = 0;
+    {
+        GameHarness h;
+        h.to_level_map();
+        h.bring_ring_into_view(4);
+        h.tap(h.ring_point(4));
+        while (!director().change_pending() && ticks < 600) {
+            h.step();
+            ++ticks;
+        }
+        ASSERT_LT(ticks, 600);
+        ASSERT_GT(shuffles(h), 0);  // the level's set-up draws its silhouette order
+    }
+    GameHarness h;
+    h.to_level_map();
+    h.bring_ring_into_view(4);
+    h.tap(h.ring_point(4));
+    h.step(ticks - 1);
+    ASSERT_FALSE(director().change_pending());
+    h.back();
+    h.step();
+    h.settle();
+    EXPECT_NE(h.screen<MainScreen>(), nullptr);
+    EXPECT_EQ(shuffles(h), 0);
 }
 
 TEST(LevelScreen, BackDuringTheSlideInGoesToTheTitleAtOnce) {

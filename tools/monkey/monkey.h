@@ -53,6 +53,8 @@ struct Options {
     uint64_t events = 1000;
     // A screenshot (full draw) every this many events; 0: never.
     uint64_t draw_every = 400;
+    // Checks the recording audio back-end (off when a test puts another back-end in).
+    bool check_sounds = true;
 };
 
 // Called with each event's text before it runs (the crash reporter keeps the last ones).
@@ -287,7 +289,7 @@ private:
         step();
         settle();
         step();
-        if (screen_name() != before) check_loops_stopped(before, pressed);
+        if (opt_.check_sounds && screen_name() != before) check_loops_stopped(before, pressed);
     }
 
     void background(uint64_t i) {
