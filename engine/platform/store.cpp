@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <filesystem>
+#include <fstream>
 #include <limits>
 #include <nlohmann/json.hpp>
 #include <system_error>
@@ -24,6 +25,15 @@ using Json = nlohmann::ordered_json;
 std::string with_separator(std::string dir) {
     if (!dir.empty() && dir.back() != '/' && dir.back() != '\\') dir += '/';
     return dir;
+}
+
+// True when `path` is a regular file holding exactly `text` (read quietly; any doubt is false).
+bool file_holds(const std::string& path, const std::string& text) {
+    std::error_code ec;
+    if (!fs::is_regular_file(path, ec) || fs::file_size(path, ec) != text.size() || ec) return false;
+    std::ifstream in(path, std::ios::binary);
+    std::string got(text.size(), '\0');
+    return in.read(got.data(), std::streamsize(got.size())) && got == text;
 }
 
 // Fills `out` from a parsed file; false when the file is not a store of ours.
@@ -139,6 +149,8 @@ bool Store::flush() {
         return false;
     }
     text += '\n';
+    // A file that already holds these bytes is left alone: rewriting it would only cost two fsyncs.
+    if (file_holds(path, text)) return true;
     return files().write(path, text);
 }
 
