@@ -1,19 +1,10 @@
 #pragma once
-#include "ScreenLayer.h"
-
-class Setting_panel;
+#include "PlaceholderLevel.h"
 
 // Level 12: dressing the twins.
-class BabyDressup : public ScreenLayer {
+class BabyDressup : public PlaceholderLevel {
 public:
     static stage::Scene* createScene();
-
-    bool init() override;
-
-    Setting_panel* Panel = nullptr;
-
-protected:
-    void onKeyReleased(int code) override;
 
 private:
     friend class ScreenLayer;

@@ -1,19 +1,10 @@
 #pragma once
-#include "ScreenLayer.h"
-
-class Setting_panel;
+#include "PlaceholderLevel.h"
 
 // Level 6: the newborn twins' health check.
-class Baby_Check : public ScreenLayer {
+class Baby_Check : public PlaceholderLevel {
 public:
     static stage::Scene* createScene();
-
-    bool init() override;
-
-    Setting_panel* Panel = nullptr;
-
-protected:
-    void onKeyReleased(int code) override;
 
 private:
     friend class ScreenLayer;

@@ -1,21 +1,12 @@
 #pragma once
-#include "ScreenLayer.h"
-
-class Setting_panel;
+#include "PlaceholderLevel.h"
 
 // Level 10: the bath.
-class Bath_viwe : public ScreenLayer {
+class Bath_viwe : public PlaceholderLevel {
 public:
     static stage::Scene* createScene();
 
-    bool init() override;
-
-    Setting_panel* Panel = nullptr;
-
-protected:
-    void onKeyReleased(int code) override;
-
 private:
     friend class ScreenLayer;
-    Bath_viwe() = default;
+    Bath_viwe() : PlaceholderLevel(30) {}
 };

@@ -1,19 +1,10 @@
 #pragma once
-#include "ScreenLayer.h"
-
-class Setting_panel;
+#include "PlaceholderLevel.h"
 
 // The birth scene that follows the check-up.
-class Born_View : public ScreenLayer {
+class Born_View : public PlaceholderLevel {
 public:
     static stage::Scene* createScene();
-
-    bool init() override;
-
-    Setting_panel* Panel = nullptr;
-
-protected:
-    void onKeyReleased(int code) override;
 
 private:
     friend class ScreenLayer;

@@ -1,20 +1,11 @@
 #pragma once
-#include "ScreenLayer.h"
-
-class Setting_panel;
+#include "PlaceholderLevel.h"
 
 // Level 7: building and decorating the cradles and the nursery.
-class Cardle_Decoration : public ScreenLayer {
+class Cardle_Decoration : public PlaceholderLevel {
 public:
     static stage::Scene* createScene();
     static Cardle_Decoration* create();
-
-    bool init() override;
-
-    Setting_panel* Panel = nullptr;
-
-protected:
-    void onKeyReleased(int code) override;
 
 private:
     friend class ScreenLayer;

@@ -1,19 +1,10 @@
 #pragma once
-#include "ScreenLayer.h"
-
-class Setting_panel;
+#include "PlaceholderLevel.h"
 
 // Level 11: the play room that opens the learning mini-games.
-class Instrument_Viwe : public ScreenLayer {
+class Instrument_Viwe : public PlaceholderLevel {
 public:
     static stage::Scene* createScene();
-
-    bool init() override;
-
-    Setting_panel* Panel = nullptr;
-
-protected:
-    void onKeyReleased(int code) override;
 
 private:
     friend class ScreenLayer;

@@ -1,19 +1,10 @@
 #pragma once
-#include "ScreenLayer.h"
-
-class Setting_panel;
+#include "PlaceholderLevel.h"
 
 // Level 14: bedtime.
-class SleepingViwe : public ScreenLayer {
+class SleepingViwe : public PlaceholderLevel {
 public:
     static stage::Scene* createScene();
-
-    bool init() override;
-
-    Setting_panel* Panel = nullptr;
-
-protected:
-    void onKeyReleased(int code) override;
 
 private:
     friend class ScreenLayer;

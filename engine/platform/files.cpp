@@ -97,9 +97,22 @@ std::string default_asset_root() {
 
 Files::Files() : asset_root_(default_asset_root()) {}
 
-void Files::set_search_paths(std::vector<std::string> paths) { search_paths_ = std::move(paths); }
+namespace {
+// Folders are kept absolute, so that a path full_path() found is found again as it is.
+std::string absolute_dir(std::string dir) {
+    if (dir.empty() || is_absolute(dir)) return dir;
+    std::error_code ec;
+    fs::path abs = fs::absolute(dir, ec);
+    return ec ? dir : abs.string();
+}
+}  // namespace
 
-void Files::set_asset_root(std::string dir) { asset_root_ = with_separator(std::move(dir)); }
+void Files::set_search_paths(std::vector<std::string> paths) {
+    for (auto& p : paths) p = absolute_dir(std::move(p));
+    search_paths_ = std::move(paths);
+}
+
+void Files::set_asset_root(std::string dir) { asset_root_ = with_separator(absolute_dir(std::move(dir))); }
 
 void Files::set_writable_dir(std::string dir) {
     writable_dir_ = with_separator(std::move(dir));

@@ -17,9 +17,7 @@ void Renderer::draw_quad(Texture* tex, const Affine& world, Size content, Rect u
         {world.apply(Vec2{content.w, content.h}), color, {u1, v_top}},
         {world.apply(Vec2{0, content.h}), color, {u0, v_top}},
     };
-    // Split along the 1-3 diagonal: SDL's software backend then sees an upright quad as one rectangle copy
-    // instead of rasterising two triangles (several times faster for full-screen pictures).
-    static const int kIndices[6] = {3, 0, 1, 1, 2, 3};
+    static const int kIndices[6] = {0, 1, 2, 0, 2, 3};
     draw_triangles(tex, v, 4, kIndices, 6, blend);
 }
 

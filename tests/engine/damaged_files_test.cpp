@@ -89,3 +89,29 @@ TEST_F(DamagedFiles, AnUndecodableMusicFileIsReportedOnce) {
 }
 
 }  // namespace
+
+namespace {
+
+// A relative asset root (as a user may pass on the command line): what full_path finds can be read back.
+TEST(RelativeAssetRoot, FilesFoundUnderARelativeRootCanBeRead) {
+    std::string tmpl = (fs::temp_directory_path() / "relative_root_XXXXXX").string();
+    const fs::path dir = ::mkdtemp(tmpl.data());
+    const fs::path before = fs::current_path();
+    fs::create_directories(dir / "art");
+    std::ofstream(dir / "art" / "spark.plist")
+        << "<plist><dict><key>max_particles</key><integer>5</integer><key>life</key><real>1</real></dict></plist>";
+    fs::current_path(dir);
+    stage::files().set_asset_root("art");
+    const std::string found = stage::files().full_path("spark.plist");
+    EXPECT_FALSE(found.empty());
+    EXPECT_TRUE(stage::files().read(found).has_value()) << found;
+    stage::ParticleSystem* ps = stage::ParticleSystem::create("spark.plist");
+    EXPECT_TRUE(ps->is_active());
+    fs::current_path(before);
+    stage::files().set_asset_root(stage::default_asset_root());
+    stage::AutoreleasePool::drain();
+    std::error_code ec;
+    fs::remove_all(dir, ec);
+}
+
+}  // namespace
