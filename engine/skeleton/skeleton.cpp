@@ -313,82 +313,93 @@ private:
         return true;
     }
 
-    bool clip_bones(const Json& c, Clip& clip, const std::string& where) {
-        auto it = c.find("bones");
+    // Walks c[<noun>s], an object of named timelines: each name must be in `index` and name an object of
+    // kind -> non-empty key list. `each` gets (index, timeline object, place for messages); `key` gets
+    // (kind, key, place) for every key.
+    template <class Each>
+    bool timelines(const Json& c, const std::string& noun, const std::unordered_map<std::string, int>& index,
+                   const std::string& where, Each each) {
+        auto it = c.find(noun + "s");
         if (it == c.end()) return true;
-        if (!it->is_object()) return fail(where + ": 'bones' is not an object");
-        for (const auto& [bone, tl] : it->items()) {
-            auto bi = d_.bone_index_.find(bone);
-            if (bi == d_.bone_index_.end()) return fail(where + ": unknown bone " + bone);
-            if (!tl.is_object()) return fail(where + ": bone " + bone + " is not an object");
-            BoneTimeline bt;
-            bt.bone = bi->second;
-            std::string w = where + " bone " + bone;
-            for (const auto& [kind, keys] : tl.items()) {
-                if (!keys.is_array() || keys.empty()) return fail(w + ": '" + kind + "' needs a list of keys");
-                for (const Json& k : keys) {
-                    float v[3];
-                    if (kind == "rotate") {
-                        if (!numbers(k, 2, v, w + " rotate")) return false;
-                        bt.rotate.push_back({v[0], v[1]});
-                    } else if (kind == "translate") {
-                        if (!numbers(k, 3, v, w + " translate")) return false;
-                        bt.translate.push_back({v[0], v[1] * scale_, v[2] * scale_});
-                    } else if (kind == "scale") {
-                        if (!numbers(k, 3, v, w + " scale")) return false;
-                        bt.scale.push_back({v[0], v[1], v[2]});
-                    } else {
-                        return fail(w + ": unknown timeline " + kind);
-                    }
-                }
-            }
-            sort_keys(bt.rotate);
-            sort_keys(bt.translate);
-            sort_keys(bt.scale);
-            clip.bones.push_back(std::move(bt));
+        if (!it->is_object()) return fail(where + ": '" + noun + "s' is not an object");
+        for (const auto& [name, tl] : it->items()) {
+            auto found = index.find(name);
+            if (found == index.end()) return fail(where + ": unknown " + noun + " " + name);
+            if (!tl.is_object()) return fail(where + ": " + noun + " " + name + " is not an object");
+            if (!each(found->second, tl, where + " " + noun + " " + name)) return false;
         }
         return true;
     }
 
-    bool clip_slots(const Json& c, Clip& clip, const std::string& where) {
-        auto it = c.find("slots");
-        if (it == c.end()) return true;
-        if (!it->is_object()) return fail(where + ": 'slots' is not an object");
-        for (const auto& [slot, tl] : it->items()) {
-            auto si = d_.slot_index_.find(slot);
-            if (si == d_.slot_index_.end()) return fail(where + ": unknown slot " + slot);
-            if (!tl.is_object()) return fail(where + ": slot " + slot + " is not an object");
-            SlotTimeline st;
-            st.slot = si->second;
-            const SlotData& sd = d_.slots_[si->second];
-            std::string w = where + " slot " + slot;
-            for (const auto& [kind, keys] : tl.items()) {
-                if (!keys.is_array() || keys.empty()) return fail(w + ": '" + kind + "' needs a list of keys");
-                for (const Json& k : keys) {
-                    if (kind == "color") {
-                        float v[5];
-                        if (!numbers(k, 5, v, w + " color")) return false;
-                        st.color.push_back({v[0], v[1], v[2], v[3], v[4]});
-                    } else if (kind == "attachment") {
-                        if (!k.is_array() || k.size() != 2 || !k[0].is_number() ||
-                            !(k[1].is_null() || k[1].is_string()))
-                            return fail(w + ": attachment key needs [t, name or null]");
-                        int ai = -1;
-                        if (k[1].is_string()) {
-                            ai = sd.find_attachment(k[1].get<std::string>());
-                            if (ai < 0) return fail(w + ": unknown attachment " + k[1].get<std::string>());
-                        }
-                        st.attachment.push_back({k[0].get<float>(), ai});
-                    } else {
-                        return fail(w + ": unknown timeline " + kind);
-                    }
+    template <class Key>
+    bool timeline_keys(const Json& tl, const std::string& w, Key key) {
+        for (const auto& [kind, keys] : tl.items()) {
+            if (!keys.is_array() || keys.empty()) return fail(w + ": '" + kind + "' needs a list of keys");
+            for (const Json& k : keys)
+                if (!key(kind, k)) return false;
+        }
+        return true;
+    }
+
+    bool clip_bones(const Json& c, Clip& clip, const std::string& where) {
+        return timelines(c, "bone", d_.bone_index_, where, [&](int bone, const Json& tl, const std::string& w) {
+            BoneTimeline bt;
+            bt.bone = bone;
+            const bool ok = timeline_keys(tl, w, [&](const std::string& kind, const Json& k) {
+                float v[3];
+                if (kind == "rotate") {
+                    if (!numbers(k, 2, v, w + " rotate")) return false;
+                    bt.rotate.push_back({v[0], v[1]});
+                } else if (kind == "translate") {
+                    if (!numbers(k, 3, v, w + " translate")) return false;
+                    bt.translate.push_back({v[0], v[1] * scale_, v[2] * scale_});
+                } else if (kind == "scale") {
+                    if (!numbers(k, 3, v, w + " scale")) return false;
+                    bt.scale.push_back({v[0], v[1], v[2]});
+                } else {
+                    return fail(w + ": unknown timeline " + kind);
                 }
-            }
+                return true;
+            });
+            if (!ok) return false;
+            sort_keys(bt.rotate);
+            sort_keys(bt.translate);
+            sort_keys(bt.scale);
+            clip.bones.push_back(std::move(bt));
+            return true;
+        });
+    }
+
+    bool clip_slots(const Json& c, Clip& clip, const std::string& where) {
+        return timelines(c, "slot", d_.slot_index_, where, [&](int slot, const Json& tl, const std::string& w) {
+            SlotTimeline st;
+            st.slot = slot;
+            const SlotData& sd = d_.slots_[slot];
+            const bool ok = timeline_keys(tl, w, [&](const std::string& kind, const Json& k) {
+                if (kind == "color") {
+                    float v[5];
+                    if (!numbers(k, 5, v, w + " color")) return false;
+                    st.color.push_back({v[0], v[1], v[2], v[3], v[4]});
+                } else if (kind == "attachment") {
+                    if (!k.is_array() || k.size() != 2 || !k[0].is_number() || !(k[1].is_null() || k[1].is_string()))
+                        return fail(w + ": attachment key needs [t, name or null]");
+                    int ai = -1;
+                    if (k[1].is_string()) {
+                        ai = sd.find_attachment(k[1].get<std::string>());
+                        if (ai < 0) return fail(w + ": unknown attachment " + k[1].get<std::string>());
+                    }
+                    st.attachment.push_back({k[0].get<float>(), ai});
+                } else {
+                    return fail(w + ": unknown timeline " + kind);
+                }
+                return true;
+            });
+            if (!ok) return false;
             sort_keys(st.color);
             sort_keys(st.attachment);
             clip.slots.push_back(std::move(st));
-        }
-        return true;
+            return true;
+        });
     }
 
     SkeletonData& d_;

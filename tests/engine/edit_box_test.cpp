@@ -1,7 +1,6 @@
 // Edit box: code-point limits, focus rules and text input.
 #include <gtest/gtest.h>
 
-#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -9,6 +8,7 @@
 #include "render/image.h"
 #include "scene/director.h"
 #include "scene/scene.h"
+#include "engine_fixtures.h"
 #include "testing/harness.h"
 #include "ui/edit_box.h"
 #include "ui/label.h"
@@ -17,43 +17,13 @@
 namespace {
 using namespace stage;
 
-std::string picture_dir() {
-    static const std::string dir = [] {
-        auto d = std::filesystem::temp_directory_path() / ("edit_box_test_" + std::to_string(::getpid()));
-        std::filesystem::create_directories(d);
-        Image img{40, 30, std::vector<uint8_t>(40 * 30 * 4, 255)};
-        img.save_png((d / "box.png").string());
-        return d.string();
-    }();
+const std::string& picture_dir() {
+    static const std::string dir = test::picture_dir("edit_box_test", {{"box.png", 40, 30, {255, 255, 255, 255}}});
     return dir;
 }
 
-test::Options options(const std::string& assets) {
-    test::Options o;
-    o.assets = assets;
-    return o;
-}
-
-struct World {
-    test::Harness h{options(picture_dir())};
-    Scene* scene = nullptr;
-    Layer* layer = nullptr;
-    std::function<void()> on_layer_began;
-
-    World() {
-        director().set_design_size(1024, 768);
-        scene = Scene::create();
-        layer = Layer::create();
-        scene->add_child(layer);
-        auto* l = TouchListener::create();
-        l->on_began = [this](Touch*) {
-            if (on_layer_began) on_layer_began();
-            return true;
-        };
-        layer->add_listener(l);
-        director().run(scene);
-        h.step();
-    }
+struct World : test::SceneWorld {
+    World() : SceneWorld({.assets = picture_dir(), .layer_listener = true}) {}
 };
 
 TEST(Utf8, CountsAndCutsByCodePoint) {

@@ -1,7 +1,6 @@
 #include "platform/files.h"
 
 #include <gtest/gtest.h>
-#include <unistd.h>
 
 #include <filesystem>
 #include <fstream>
@@ -9,34 +8,19 @@
 #include <vector>
 
 #include "core/log.h"
+#include "engine_fixtures.h"
 
 namespace fs = std::filesystem;
 using stage::Files;
 
 namespace {
 
-struct TempDir {
-    fs::path path;
-    TempDir() {
-        std::string tmpl = (fs::temp_directory_path() / "files_test_XXXXXX").string();
-        path = ::mkdtemp(tmpl.data());
-    }
-    ~TempDir() {
-        std::error_code ec;
-        fs::remove_all(path, ec);
-    }
-    std::string str() const { return path.string() + "/"; }
+struct TempDir : stage::test::TempDir {
+    TempDir() : stage::test::TempDir("files_test") {}
 };
 
-void put(const fs::path& p, const std::string& text) {
-    fs::create_directories(p.parent_path());
-    std::ofstream(p, std::ios::binary) << text;
-}
-
-std::string slurp(const fs::path& p) {
-    std::ifstream in(p, std::ios::binary);
-    return std::string(std::istreambuf_iterator<char>(in), {});
-}
+using stage::test::write_file;
+using stage::test::read_file;
 
 struct LogCapture {
     std::vector<std::string> errors;
@@ -53,13 +37,13 @@ struct LogCapture {
 TEST(Files, SearchPathsInOrderThenAssetRoot) {
     TempDir t;
     const fs::path a = t.path / "a", b = t.path / "b", root = t.path / "root";
-    put(a / "both.png", "a");
-    put(b / "both.png", "b");
-    put(b / "b_and_root.png", "b");
-    put(root / "b_and_root.png", "root");
-    put(root / "root_only.png", "root");
-    put(root / "sub dir/with space-and-hyphen.png", "root");
-    put(root / "Tap.mp3", "upper");
+    write_file(a / "both.png", "a");
+    write_file(b / "both.png", "b");
+    write_file(b / "b_and_root.png", "b");
+    write_file(root / "b_and_root.png", "root");
+    write_file(root / "root_only.png", "root");
+    write_file(root / "sub dir/with space-and-hyphen.png", "root");
+    write_file(root / "Tap.mp3", "upper");
     fs::create_directories(root / "folder");
 
     Files f;
@@ -87,7 +71,7 @@ TEST(Files, SearchPathsInOrderThenAssetRoot) {
         } else {
             ASSERT_TRUE(bytes);
             EXPECT_EQ(*bytes, c.from);
-            EXPECT_EQ(slurp(p), c.from);
+            EXPECT_EQ(read_file(p), c.from);
         }
     }
     // A folder is found but is not a readable file.
@@ -105,7 +89,7 @@ TEST(Files, WritableDirFirstThenRootAndNothingCached) {
     EXPECT_TRUE(fs::is_directory(t.path / "data"));
     f.set_search_paths({f.writable_dir()});
     f.set_asset_root((t.path / "assets").string());
-    put(t.path / "assets/shot.png", "asset");
+    write_file(t.path / "assets/shot.png", "asset");
 
     EXPECT_EQ(f.read_text("shot.png"), "asset");
     EXPECT_EQ(f.full_path("late.png"), "");
@@ -120,7 +104,7 @@ TEST(Files, AbsoluteNamesAsTheyAre) {
     TempDir t;
     Files f;
     f.set_search_paths({(t.path / "elsewhere").string()});
-    put(t.path / "abs.txt", "abs");
+    write_file(t.path / "abs.txt", "abs");
     const std::string abs = (t.path / "abs.txt").string(), gone = (t.path / "gone.txt").string();
     EXPECT_EQ(f.full_path(abs), abs);
     EXPECT_EQ(f.read_text(abs), "abs");
@@ -152,10 +136,10 @@ TEST(Files, WriteFailureLogsAndLeavesTheOldFile) {
 
     // The target is a folder: the rename fails, and the temp file is tidied away.
     fs::create_directories(t.path / "taken");
-    put(t.path / "taken/keep.txt", "keep");
+    write_file(t.path / "taken/keep.txt", "keep");
     log.errors.clear();
     EXPECT_FALSE(f.write((t.path / "taken").string(), "x"));
     EXPECT_EQ(log.errors.size(), 1u);
     EXPECT_FALSE(fs::exists(t.path / "taken.tmp"));
-    EXPECT_EQ(slurp(t.path / "taken/keep.txt"), "keep");
+    EXPECT_EQ(read_file(t.path / "taken/keep.txt"), "keep");
 }

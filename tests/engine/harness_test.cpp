@@ -1,8 +1,6 @@
 // The headless harness: an app launched, tapped and drawn; relaunch; clean tear-down; time; scripted randomness.
 #include <gtest/gtest.h>
 
-#include <unistd.h>
-
 #include <filesystem>
 #include <string>
 #include <vector>
@@ -20,20 +18,14 @@
 #include "scene/scene.h"
 #include "scene/scheduler.h"
 #include "scene/sprite.h"
+#include "engine_fixtures.h"
 #include "testing/harness.h"
 
 namespace {
 using namespace stage;
 
-std::string picture_dir() {
-    static const std::string dir = [] {
-        auto d = std::filesystem::temp_directory_path() / ("harness_test_" + std::to_string(::getpid()));
-        std::filesystem::create_directories(d);
-        Image red{100, 60, {}};
-        for (int i = 0; i < 100 * 60; ++i) red.rgba.insert(red.rgba.end(), {255, 0, 0, 255});
-        red.save_png((d / "red.png").string());
-        return d.string();
-    }();
+const std::string& picture_dir() {
+    static const std::string dir = test::picture_dir("harness_test", {{"red.png", 100, 60, {255, 0, 0, 255}}});
     return dir;
 }
 

@@ -9,26 +9,15 @@
 #include "scene/director.h"
 #include "scene/node.h"
 #include "scene/scene.h"
+#include "engine_fixtures.h"
 #include "testing/harness.h"
 
 namespace {
 using namespace stage;
 using Log = std::vector<std::string>;
 
-struct World {
-    test::Harness h;
-    Scene* scene = nullptr;
-    Layer* layer = nullptr;
+struct World : test::SceneWorld {
     Log log;
-
-    World() {
-        director().set_design_size(1024, 768);
-        scene = Scene::create();
-        layer = Layer::create();
-        scene->add_child(layer);
-        director().run(scene);
-        h.step();
-    }
 
     // A listener that logs "<name>:<event>" and claims when `claims` is true.
     TouchListener* listen(Node* n, const std::string& name, bool claims = true, bool swallow = true) {

@@ -12,6 +12,7 @@
 #include "scene/director.h"
 #include "scene/scene.h"
 #include "scene/sprite.h"
+#include "engine_fixtures.h"
 #include "testing/harness.h"
 #include "ui/label.h"
 
@@ -22,7 +23,7 @@ const char* kText = "Join us for a baby Shower Do Come and grace this hour";
 
 std::string font_dir() {
     static const std::string dir = [] {
-        auto d = std::filesystem::temp_directory_path() / ("label_test_" + std::to_string(::getpid()));
+        const auto d = test::process_temp_dir("label_test");
         std::filesystem::create_directories(d / "fonts");
         // A 64 x 32 page: 'A' at (0, 0) 10 x 20, 'B' at (10, 0) 12 x 20, both opaque.
         Image page{64, 32, std::vector<uint8_t>(64 * 32 * 4, 0)};
@@ -63,21 +64,8 @@ std::string font_dir() {
     return dir;
 }
 
-test::Options options(const std::string& assets) {
-    test::Options o;
-    o.assets = assets;
-    return o;
-}
-
-struct World {
-    test::Harness h{options(font_dir())};
-    Scene* scene = nullptr;
-    World() {
-        director().set_design_size(1024, 768);
-        scene = Scene::create();
-        director().run(scene);
-        h.step();
-    }
+struct World : test::SceneWorld {
+    World() : SceneWorld({.assets = font_dir()}) {}
 };
 
 int error_lines(const test::Harness& h) {

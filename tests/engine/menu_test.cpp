@@ -1,58 +1,29 @@
 // Menus: which touches an item takes, the selected picture, and when the callback runs.
 #include <gtest/gtest.h>
 
-#include <filesystem>
 #include <string>
 #include <vector>
 
 #include "input/touch.h"
-#include "render/image.h"
 #include "scene/director.h"
 #include "scene/scene.h"
+#include "engine_fixtures.h"
 #include "testing/harness.h"
 #include "ui/menu.h"
 
 namespace {
 using namespace stage;
 
-std::string picture_dir() {
-    static const std::string dir = [] {
-        auto d = std::filesystem::temp_directory_path() / ("menu_test_" + std::to_string(::getpid()));
-        std::filesystem::create_directories(d);
-        Image img{100, 60, std::vector<uint8_t>(100 * 60 * 4, 255)};
-        img.save_png((d / "item.png").string());
-        img.save_png((d / "item_on.png").string());
-        Image big{140, 80, std::vector<uint8_t>(140 * 80 * 4, 200)};
-        big.save_png((d / "item_big.png").string());
-        return d.string();
-    }();
+const std::string& picture_dir() {
+    static const std::string dir = test::picture_dir("menu_test", {{"item.png", 100, 60, {255, 255, 255, 255}},
+                                                                   {"item_on.png", 100, 60, {255, 255, 255, 255}},
+                                                                   {"item_big.png", 140, 80, {200, 200, 200, 200}}});
     return dir;
 }
 
 // A running scene with one layer whose own listener records what reaches it.
-test::Options options(const std::string& assets) {
-    test::Options o;
-    o.assets = assets;
-    return o;
-}
-
-struct World {
-    test::Harness h{options(picture_dir())};
-    Scene* scene = nullptr;
-    Layer* layer = nullptr;
-    int layer_began = 0;
-
-    World() {
-        director().set_design_size(1024, 768);
-        scene = Scene::create();
-        layer = Layer::create();
-        scene->add_child(layer);
-        auto* l = TouchListener::create();
-        l->on_began = [this](Touch*) { ++layer_began; return true; };
-        layer->add_listener(l);
-        director().run(scene);
-        h.step();
-    }
+struct World : test::SceneWorld {
+    World() : SceneWorld({.assets = picture_dir(), .layer_listener = true}) {}
 };
 
 TEST(Menu, StandsAtTheWindowCentreAndPlacesItemsFromIt) {

@@ -1,5 +1,4 @@
 #include <gtest/gtest.h>
-#include <unistd.h>
 
 #include <filesystem>
 #include <fstream>
@@ -11,6 +10,7 @@
 
 #include "core/log.h"
 #include "core/random.h"
+#include "engine_fixtures.h"
 #include "particle/particle_system.h"
 #include "platform/files.h"
 #include "render/image.h"
@@ -24,21 +24,7 @@ using namespace stage;
 
 namespace {
 
-class RecordingRenderer : public Renderer {
-public:
-    struct Call {
-        Texture* tex;
-        std::vector<Vertex> verts;
-        int indices;
-        Blend blend;
-    };
-    std::vector<Call> calls;
-    void draw_triangles(Texture* tex, const Vertex* v, int nv, const int*, int ni, Blend b) override {
-        calls.push_back({tex, std::vector<Vertex>(v, v + nv), ni, b});
-    }
-    void push_clip(const Rect&) override {}
-    void pop_clip() override {}
-};
+using test::RecordingRenderer;
 
 std::string plist(const std::string& body) {
     return "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<plist version=\"1.0\"><dict>\n" + body + "</dict></plist>\n";
@@ -79,28 +65,18 @@ ParticleConfig still(PositionType type, float duration = -1) {
     return c;
 }
 
-class ParticleTest : public ::testing::Test {
+class ParticleTest : public test::AssetDirTest {
 protected:
+    ParticleTest() : AssetDirTest("particle_test") {}
     void SetUp() override {
-        dir_ = fs::temp_directory_path() / ("particle_test_" + std::to_string(::getpid()) + "_" +
-                                            ::testing::UnitTest::GetInstance()->current_test_info()->name());
-        fs::create_directories(dir_);
-        files().set_asset_root(dir_.string() + "/");
+        AssetDirTest::SetUp();
         log::set_sink([this](LogLevel lv, const std::string&, const std::string& text) {
             if (lv == LogLevel::error) errors_.push_back(text);
         });
     }
-    void TearDown() override {
-        AutoreleasePool::drain();
-        log::set_sink(nullptr);
-        std::error_code ec;
-        fs::remove_all(dir_, ec);
-    }
-    void write(const std::string& name, const std::string& text) { std::ofstream(dir_ / name) << text; }
     void run(Node* n, double seconds, double dt = 1.0 / 60) {
         for (double t = 0; t < seconds - 1e-9; t += dt) n->step_media(dt);
     }
-    fs::path dir_;
     std::vector<std::string> errors_;
 };
 
@@ -338,7 +314,7 @@ TEST_F(ParticleTest, DrawsOneBatchTintedByNodeColourAndOpacity) {
     ps->draw(rr, ps->world_transform());
     ASSERT_EQ(rr.calls.size(), 1u);
     EXPECT_EQ(rr.calls[0].verts.size(), std::size_t(ps->particle_count()) * 4);
-    EXPECT_EQ(rr.calls[0].indices, ps->particle_count() * 6);
+    EXPECT_EQ(int(rr.calls[0].indices.size()), ps->particle_count() * 6);
     EXPECT_EQ(rr.calls[0].blend, Blend::additive);
     EXPECT_EQ(rr.calls[0].verts[0].color, (Rgba8{255, 0, 51, 128}));
 }

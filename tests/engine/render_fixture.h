@@ -3,16 +3,14 @@
 // spot, a captured log and a headless renderer on demand.
 #include <gtest/gtest.h>
 
-#include <unistd.h>
-
 #include <filesystem>
-#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
 
 #include "core/log.h"
 #include "core/object.h"
+#include "engine_fixtures.h"
 #include "platform/files.h"
 #include "render/image.h"
 #include "render/sdl_renderer.h"
@@ -22,38 +20,20 @@ namespace render_test {
 
 using namespace stage;
 
-// Picture from a function of (col, row), row 0 at the top.
-inline Image make_image(int w, int h, const std::function<Rgba8(int col, int row)>& fn) {
-    Image img;
-    img.w = w;
-    img.h = h;
-    img.rgba.resize(std::size_t(w) * h * 4);
-    for (int row = 0; row < h; ++row)
-        for (int col = 0; col < w; ++col) {
-            Rgba8 c = fn(col, row);
-            uint8_t* p = &img.rgba[(std::size_t(row) * w + col) * 4];
-            p[0] = c.r;
-            p[1] = c.g;
-            p[2] = c.b;
-            p[3] = c.a;
-        }
-    return img;
-}
+using test::LogLine;
+using test::make_image;
+using test::solid;
 
-inline Image solid(int w, int h, Rgba8 c) {
-    return make_image(w, h, [c](int, int) { return c; });
-}
-
-struct LogLine {
-    LogLevel level;
-    std::string tag, text;
-};
+constexpr Rgba8 kRed{255, 0, 0, 255};
+constexpr Rgba8 kClear{0, 0, 0, 0};
+constexpr Rgba8 kOpaqueBlack{0, 0, 0, 255};
+constexpr Rgba8 kOpaqueWhite{255, 255, 255, 255};
 
 class RenderTest : public ::testing::Test {
 protected:
     void SetUp() override {
         dir_ = std::filesystem::temp_directory_path() /
-               ("stage_render_" + std::to_string(::getpid()) + "_" +
+               ("stage_render_" + test::pid_text() + "_" +
                 ::testing::UnitTest::GetInstance()->current_test_info()->name());
         std::filesystem::remove_all(dir_);
         std::filesystem::create_directories(dir_ / "assets");

@@ -10,17 +10,11 @@
 #include "scene/scene.h"
 #include "scene/sprite.h"
 
-using namespace stage;
-using render_test::make_image;
-using render_test::near_rgba;
-using render_test::solid;
+using namespace render_test;
 
 namespace {
 
-constexpr Rgba8 kRed{255, 0, 0, 255};
 constexpr Rgba8 kBlue{0, 0, 255, 255};
-constexpr Rgba8 kOpaqueWhite{255, 255, 255, 255};
-constexpr Rgba8 kClear{0, 0, 0, 0};
 
 class RenderTargetTest : public render_test::RenderTest {
 protected:

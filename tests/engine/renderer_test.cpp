@@ -9,40 +9,19 @@
 #include "scene/node.h"
 #include "scene/sprite.h"
 
-using namespace stage;
-using render_test::make_image;
-using render_test::near_rgba;
-using render_test::solid;
+using namespace render_test;
 
 namespace {
 
-constexpr Rgba8 kRed{255, 0, 0, 255};
 constexpr Rgba8 kGreen{0, 255, 0, 255};
-constexpr Rgba8 kOpaqueBlack{0, 0, 0, 255};
-constexpr Rgba8 kOpaqueWhite{255, 255, 255, 255};
 
-// Keeps what it is given.
-class Recorder : public Renderer {
-public:
-    struct Call {
-        Texture* tex;
-        std::vector<Vertex> v;
-        std::vector<int> idx;
-        Blend blend;
-    };
-    void draw_triangles(Texture* tex, const Vertex* v, int n, const int* idx, int ni, Blend blend) override {
-        calls.push_back({tex, std::vector<Vertex>(v, v + n), std::vector<int>(idx, idx + ni), blend});
-    }
-    void push_clip(const Rect&) override {}
-    void pop_clip() override {}
-    std::vector<Call> calls;
-};
+using Recorder = test::RecordingRenderer;
 
 class RendererTest : public render_test::RenderTest {};
 
 // The quad's vertex whose position is p.
 const Vertex* at(const Recorder::Call& c, Vec2 p) {
-    for (const Vertex& v : c.v)
+    for (const Vertex& v : c.verts)
         if (std::abs(v.pos.x - p.x) < 1e-4f && std::abs(v.pos.y - p.y) < 1e-4f) return &v;
     return nullptr;
 }
@@ -70,7 +49,7 @@ TEST_F(RendererTest, DrawQuadMapsTheBoxCornersToTextureCoordinates) {
         ASSERT_EQ(r.calls.size(), 1u);
         const auto& c = r.calls[0];
         EXPECT_EQ(c.blend, Blend::additive);
-        ASSERT_EQ(c.idx.size(), 6u);
+        ASSERT_EQ(c.indices.size(), 6u);
         const Vertex* bl = at(c, {10, 20});
         const Vertex* tr = at(c, {18, 35});
         ASSERT_TRUE(bl && tr) << k.what;

@@ -11,6 +11,7 @@
 #include "scene/node.h"
 #include "scene/scene.h"
 #include "scene/scheduler.h"
+#include "engine_fixtures.h"
 #include "testing/harness.h"
 
 namespace {
@@ -19,18 +20,8 @@ using namespace stage;
 constexpr double kDt = 1.0 / 60;
 
 // A running scene with one layer; times are read from the scene's clock.
-struct World {
-    test::Harness h;
-    Scene* scene = nullptr;
-    Layer* layer = nullptr;
-
-    World() {
-        director().set_design_size(1024, 768);
-        scene = Scene::create();
-        layer = Layer::create();
-        scene->add_child(layer);
-        director().run(scene);
-    }
+struct World : test::SceneWorld {
+    World() : SceneWorld({.first_tick = false}) {}
     double now() const { return scene->clock(); }
     // The first tick whose clock reaches t (the due rule: clock >= t - 1e-6).
     static double tick_at(double t) { return std::ceil((t - 1e-6) / kDt) * kDt; }

@@ -3,14 +3,13 @@
 
 #include <algorithm>
 #include <cmath>
-#include <filesystem>
 #include <string>
 #include <vector>
 
 #include "input/touch.h"
-#include "render/image.h"
 #include "scene/director.h"
 #include "scene/scene.h"
+#include "engine_fixtures.h"
 #include "testing/harness.h"
 #include "ui/scroll_view.h"
 #include "ui/widget.h"
@@ -21,40 +20,13 @@ using Ev = Widget::TouchEvent;
 using Dir = ScrollView::Direction;
 using Select = ListView::Select;
 
-std::string picture_dir() {
-    static const std::string dir = [] {
-        auto d = std::filesystem::temp_directory_path() / ("scroll_test_" + std::to_string(::getpid()));
-        std::filesystem::create_directories(d);
-        Image img{80, 40, std::vector<uint8_t>(80 * 40 * 4, 255)};
-        img.save_png((d / "button.png").string());
-        return d.string();
-    }();
+const std::string& picture_dir() {
+    static const std::string dir = test::picture_dir("scroll_test", {{"button.png", 80, 40, {255, 255, 255, 255}}});
     return dir;
 }
 
-test::Options options(const std::string& assets) {
-    test::Options o;
-    o.assets = assets;
-    return o;
-}
-
-struct World {
-    test::Harness h{options(picture_dir())};
-    Scene* scene = nullptr;
-    Layer* layer = nullptr;
-    int layer_began = 0;
-
-    World() {
-        director().set_design_size(1024, 768);
-        scene = Scene::create();
-        layer = Layer::create();
-        scene->add_child(layer);
-        auto* l = TouchListener::create();
-        l->on_began = [this](Touch*) { ++layer_began; return true; };
-        layer->add_listener(l);
-        director().run(scene);
-        h.step();
-    }
+struct World : test::SceneWorld {
+    World() : SceneWorld({.assets = picture_dir(), .layer_listener = true}) {}
 
     // Finger down at a, moves in unit steps to b, up.
     void slide(Vec2 a, Vec2 b) {

@@ -1,7 +1,6 @@
 #include "skeleton/skeleton.h"
 
 #include <gtest/gtest.h>
-#include <unistd.h>
 
 #include <cmath>
 #include <filesystem>
@@ -11,6 +10,7 @@
 #include <vector>
 
 #include "core/log.h"
+#include "engine_fixtures.h"
 #include "platform/files.h"
 #include "render/image.h"
 #include "render/renderer.h"
@@ -62,53 +62,21 @@ region face_px 100 0 40 40
 region hat 0 50 20 10
 )";
 
-struct Captured {
-    Texture* tex;
-    std::vector<Vertex> verts;
-    std::vector<int> indices;
-};
+using test::RecordingRenderer;
 
-class RecordingRenderer : public Renderer {
-public:
-    std::vector<Captured> calls;
-    void draw_triangles(Texture* tex, const Vertex* v, int nv, const int* idx, int ni, Blend) override {
-        calls.push_back({tex, std::vector<Vertex>(v, v + nv), std::vector<int>(idx, idx + ni)});
-    }
-    void push_clip(const Rect&) override {}
-    void pop_clip() override {}
-    std::size_t quads() const {
-        std::size_t n = 0;
-        for (const auto& c : calls) n += c.indices.size() / 6;
-        return n;
-    }
-};
-
-class SkeletonTest : public ::testing::Test {
+class SkeletonTest : public test::AssetDirTest {
 protected:
+    SkeletonTest() : AssetDirTest("skeleton_test") {}
     void SetUp() override {
-        dir_ = fs::temp_directory_path() / ("skeleton_test_" + std::to_string(::getpid()) + "_" +
-                                            ::testing::UnitTest::GetInstance()->current_test_info()->name());
-        fs::create_directories(dir_);
-        files().set_asset_root(dir_.string() + "/");
+        AssetDirTest::SetUp();
         write("baby.json", kBaby);
         write("baby.atlas", kBabyAtlas);
-        Image page;
-        page.w = 200;
-        page.h = 100;
-        page.rgba.assign(std::size_t(page.w) * page.h * 4, 255);
-        ASSERT_TRUE(page.save_png((dir_ / "baby.png").string()));
+        ASSERT_TRUE(test::solid(200, 100, {255, 255, 255, 255}).save_png((dir_ / "baby.png").string()));
         log::set_sink([this](LogLevel lv, const std::string& tag, const std::string& text) {
             if (lv == LogLevel::error) errors_.push_back(tag + ": " + text);
             if (lv == LogLevel::warn) warnings_.push_back(tag + ": " + text);
         });
     }
-    void TearDown() override {
-        AutoreleasePool::drain();
-        log::set_sink(nullptr);
-        std::error_code ec;
-        fs::remove_all(dir_, ec);
-    }
-    void write(const std::string& name, const std::string& text) { std::ofstream(dir_ / name) << text; }
     // Each test gets its own file name, since the cache lives for the whole process.
     std::string unique(const std::string& base) {
         return std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()) + "_" + base;
@@ -119,7 +87,6 @@ protected:
         return SkeletonNode::create(skeleton_cache().get(json, "baby.atlas", 1));
     }
 
-    fs::path dir_;
     std::vector<std::string> errors_, warnings_;
 };
 
@@ -473,7 +440,7 @@ TEST_F(SkeletonTest, DrawsRegionsAsTexturedQuadsInSlotOrder) {
     RecordingRenderer rr;
     n->draw(rr, Affine::translate({100, 50}));
     ASSERT_EQ(rr.calls.size(), 1u);  // one page: one batch
-    const Captured& c = rr.calls[0];
+    const RecordingRenderer::Call& c = rr.calls[0];
     ASSERT_NE(c.tex, nullptr);
     EXPECT_EQ(c.tex->width(), 200);
     ASSERT_EQ(c.verts.size(), 8u);  // Body then Face; Hat has no setup attachment

@@ -11,17 +11,12 @@
 #include "scene/scene.h"
 #include "scene/sprite.h"
 
-using namespace stage;
-using render_test::make_image;
-using render_test::near_rgba;
-using render_test::solid;
+using namespace render_test;
 
 namespace {
 
-constexpr Rgba8 kClear{0, 0, 0, 0};
 constexpr Rgba8 kOpaque{200, 30, 30, 255};
 constexpr Rgba8 kFaint{10, 200, 10, 1};
-constexpr Rgba8 kOpaqueBlack{0, 0, 0, 255};
 
 // 4 x 2, row 0 at the top:  [clear, opaque, faint, black]
 //                           [opaque, clear, clear, clear]

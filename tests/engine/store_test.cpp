@@ -1,7 +1,6 @@
 #include "platform/store.h"
 
 #include <gtest/gtest.h>
-#include <unistd.h>
 
 #include <bit>
 #include <cstdint>
@@ -14,6 +13,7 @@
 #include <vector>
 
 #include "core/log.h"
+#include "engine_fixtures.h"
 #include "platform/files.h"
 
 namespace fs = std::filesystem;
@@ -21,25 +21,13 @@ using stage::Store;
 
 namespace {
 
-struct TempDir {
-    fs::path path;
-    TempDir() {
-        std::string tmpl = (fs::temp_directory_path() / "store_test_XXXXXX").string();
-        path = ::mkdtemp(tmpl.data());
-    }
-    ~TempDir() {
-        std::error_code ec;
-        fs::remove_all(path, ec);
-    }
-    std::string dir() const { return path.string() + "/"; }
+struct TempDir : stage::test::TempDir {
+    TempDir() : stage::test::TempDir("store_test") {}
     fs::path file() const { return path / "store.json"; }
 };
 
-void put(const fs::path& p, const std::string& bytes) { std::ofstream(p, std::ios::binary) << bytes; }
-std::string slurp(const fs::path& p) {
-    std::ifstream in(p, std::ios::binary);
-    return std::string(std::istreambuf_iterator<char>(in), {});
-}
+using stage::test::write_file;
+using stage::test::read_file;
 
 struct StoreTest : ::testing::Test {
     TempDir tmp;
@@ -150,7 +138,7 @@ TEST_F(StoreTest, OnlyFlushWritesAndValuesRoundTripExactly) {
     EXPECT_FALSE(fs::exists(tmp.path / "store.json.tmp"));
 
     // The layout on disk.
-    auto j = nlohmann::ordered_json::parse(slurp(tmp.file()));
+    auto j = nlohmann::ordered_json::parse(read_file(tmp.file()));
     std::vector<std::string> keys;
     for (auto it = j.begin(); it != j.end(); ++it) keys.push_back(it.key());
     EXPECT_EQ(keys, (std::vector<std::string>{"stage_store", "int", "float", "bool", "string"}));
@@ -212,7 +200,7 @@ TEST_F(StoreTest, DamagedFileIsSetAsideAndTheStoreStartsEmpty) {
     for (const auto& bytes : cases) {
         SCOPED_TRACE(bytes.substr(0, 60));
         fs::remove(tmp.path / "store.json.corrupt");
-        put(tmp.file(), bytes);
+        write_file(tmp.file(), bytes);
         errors.clear();
         Store s;
         s.set_int("stale", 1);
@@ -220,7 +208,7 @@ TEST_F(StoreTest, DamagedFileIsSetAsideAndTheStoreStartsEmpty) {
         EXPECT_FALSE(s.has("stale"));
         EXPECT_FALSE(s.has("a"));
         EXPECT_FALSE(fs::exists(tmp.file()));
-        EXPECT_EQ(slurp(tmp.path / "store.json.corrupt"), bytes);
+        EXPECT_EQ(read_file(tmp.path / "store.json.corrupt"), bytes);
         EXPECT_EQ(errors.size(), 1u);
         // And the store works on.
         s.set_int("a", 3);
@@ -233,7 +221,7 @@ TEST_F(StoreTest, DamagedFileIsSetAsideAndTheStoreStartsEmpty) {
 }
 
 TEST_F(StoreTest, MissingSectionsAndUnknownKeysAreAccepted) {
-    put(tmp.file(), R"({"stage_store": 1, "int": {"LevelNo3": 1}, "future": [1, 2]})");
+    write_file(tmp.file(), R"({"stage_store": 1, "int": {"LevelNo3": 1}, "future": [1, 2]})");
     Store s;
     s.load(tmp.dir());
     EXPECT_EQ(s.get_int("LevelNo3"), 1);
@@ -248,7 +236,7 @@ TEST_F(StoreTest, LeftoverTempIsDeletedAndTheFlushedFileKept) {
         s.set_int("kept", 9);
         ASSERT_TRUE(s.flush());
     }
-    put(tmp.path / "store.json.tmp", R"({"stage_store": 1, "int": {"kept": 10, "half": )");
+    write_file(tmp.path / "store.json.tmp", R"({"stage_store": 1, "int": {"kept": 10, "half": )");
     Store s;
     s.load(tmp.dir());
     EXPECT_FALSE(fs::exists(tmp.path / "store.json.tmp"));
@@ -286,7 +274,7 @@ TEST_F(StoreTest, MutatedFilesNeverCrash) {
     s.set_bool("Game3", true);
     s.set_string("name", "value");
     ASSERT_TRUE(s.flush());
-    const std::string good = slurp(tmp.file());
+    const std::string good = read_file(tmp.file());
 
     std::mt19937 rng(1234);
     for (int round = 0; round < 300; ++round) {
@@ -307,7 +295,7 @@ TEST_F(StoreTest, MutatedFilesNeverCrash) {
             }
             if (bytes.empty()) bytes = "x";
         }
-        put(tmp.file(), bytes);
+        write_file(tmp.file(), bytes);
         Store m;
         m.load(tmp.dir());
         // Either it loaded, or it was set aside whole.
