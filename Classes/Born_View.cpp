@@ -15,8 +15,8 @@ using namespace stage;
 namespace {
 constexpr int kPanelZ = 15;
 constexpr int kHandZ = 15;
-constexpr int kClosedTag = 1;    // Bg: the curtain was closed
-constexpr int kIdleTag = 1;      // a mother: back on her idle clip
+constexpr int kClosedTag = 1;     // Bg: the curtain was closed
+constexpr int kIdleTag = 1;       // a mother: back on her idle clip
 constexpr uint8_t kOpened = 254;  // Bg: the curtain was opened again
 constexpr float kCurtainDrop = 35;
 constexpr float kCurtainOff = 160;  // off-screen distance of a closed half
@@ -107,10 +107,10 @@ void Born_View::closeCurtain() {
     Bg->set_tag(kClosedTag);
 
     const float meet = WinSize().x / 2;
-    Curtain_CloseL->run(act::sequence(
-        {act::show(), act::move_to(kCurtainMove, {meet - kCurtainMeet, Curtain_CloseL->position().y})}));
-    Curtain_CloseR->run(act::sequence(
-        {act::show(), act::move_to(kCurtainMove, {meet + kCurtainMeet, Curtain_CloseR->position().y})}));
+    Curtain_CloseL->run(
+        act::sequence({act::show(), act::move_to(kCurtainMove, {meet - kCurtainMeet, Curtain_CloseL->position().y})}));
+    Curtain_CloseR->run(
+        act::sequence({act::show(), act::move_to(kCurtainMove, {meet + kCurtainMeet, Curtain_CloseR->position().y})}));
     Curtain_OpenL->set_visible(false);
     Curtain_OpenR->set_visible(false);
 
@@ -123,11 +123,10 @@ void Born_View::openCurtain() {
     Bg->set_opacity(kOpened);
 
     const float right = WinSize().x + kCurtainOff;
-    Curtain_CloseL->run(act::sequence({act::show(),
-                                       act::move_to(kCurtainMove, {-kCurtainOff, Curtain_CloseL->position().y}),
-                                       act::hide()}));
-    Curtain_CloseR->run(act::sequence(
-        {act::show(), act::move_to(kCurtainMove, {right, Curtain_CloseR->position().y}), act::hide()}));
+    Curtain_CloseL->run(act::sequence(
+        {act::show(), act::move_to(kCurtainMove, {-kCurtainOff, Curtain_CloseL->position().y}), act::hide()}));
+    Curtain_CloseR->run(
+        act::sequence({act::show(), act::move_to(kCurtainMove, {right, Curtain_CloseR->position().y}), act::hide()}));
 
     Bg->run(act::sequence({act::wait(kPanelDelay), act::call([this] { Setting_Open(); })}));
     const double r1 = rand_unit("mom_idle");

@@ -125,29 +125,34 @@ bool damageable(const fs::path& p) {
 }
 
 // Copies the generated art with every picture, skeleton, particle file and sound damaged: half are noise,
-// half are the real file cut in two (a picture or sound that starts well and breaks off). Returns their names.
-std::set<std::string> damage_copy(const fs::path& from, const fs::path& to) {
+// half are the real file cut in two (a picture or sound that starts well and breaks off). A cut sound may still
+// decode, so the files in `noisy` always get noise. Returns the damaged names.
+std::set<std::string> damage_copy(const fs::path& from, const fs::path& to, const std::set<std::string>& noisy) {
     std::set<std::string> damaged;
     stage::Pcg32 noise(77);
+    std::vector<fs::path> entries;
+    for (const auto& e : fs::directory_iterator(from))
+        if (e.is_regular_file() && e.path().filename().string().front() != '.') entries.push_back(e.path());
+    std::sort(entries.begin(), entries.end());  // directory order differs between file systems
     int n = 0;
-    for (const auto& e : fs::directory_iterator(from)) {
-        if (!e.is_regular_file() || e.path().filename().string().front() == '.') continue;
-        const fs::path out = to / e.path().filename();
-        if (!damageable(e.path())) {
-            fs::copy_file(e.path(), out);
+    for (const fs::path& path : entries) {
+        const std::string name = path.filename().string();
+        const fs::path out = to / name;
+        if (!damageable(path)) {
+            fs::copy_file(path, out);
             continue;
         }
         std::string bytes;
-        if (n++ % 2 == 0) {
+        if (n++ % 2 == 0 || noisy.count(name)) {
             bytes.resize(64 + noise.next() % 4000);
             for (char& c : bytes) c = char(noise.next());
         } else {
-            std::ifstream in(e.path(), std::ios::binary);
+            std::ifstream in(path, std::ios::binary);
             bytes.assign(std::istreambuf_iterator<char>(in), {});
             bytes.resize(bytes.size() / 2);
         }
         std::ofstream(out, std::ios::binary).write(bytes.data(), std::streamsize(bytes.size()));
-        damaged.insert(e.path().filename().string());
+        damaged.insert(name);
     }
     return damaged;
 }
@@ -276,16 +281,18 @@ TEST(DamagedArt, WithNoArtEveryScreenComesUpAndEachMissingFileIsLoggedOnce) {
 
 TEST(DamagedArt, WithDamagedArtEveryScreenComesUpAndEachDamagedFileIsLoggedOnce) {
     TempDir damaged;
-    const std::set<std::string> files = damage_copy(STAGE_TEST_ASSETS, damaged.path());
+    const std::set<std::string> used = {"Main_back_bg.png", "Title.json", "LevelScreen.plist", "Bg_Music.mp3",
+                                        "Title.mp3"};
+    const std::set<std::string> files = damage_copy(STAGE_TEST_ASSETS, damaged.path(), used);
     ASSERT_FALSE(files.empty());
     const auto cached = cached_skeletons(files);
     const Walk w = walk(damaged.path().string());
     expect_every_screen(w);
     const auto per = error_lines_per_name(w, files);
     for (const auto& [name, n] : per) EXPECT_EQ(n, 1) << name << lines_naming(w, name);
-    for (const char* used : {"Main_back_bg.png", "Title.json", "LevelScreen.plist", "Bg_Music.mp3", "Title.mp3"})
-        if (!cached.count(used)) {
-            EXPECT_EQ(per.count(used), 1u) << used << " was never reported damaged";
+    for (const std::string& name : used)
+        if (!cached.count(name)) {
+            EXPECT_EQ(per.count(name), 1u) << name << " was never reported damaged";
         }
 }
 
