@@ -6,6 +6,8 @@
 #include <algorithm>
 #include <cmath>
 #include <functional>
+#include <set>
+#include <string>
 
 #include "core/log.h"
 #include "platform/files.h"
@@ -187,7 +189,14 @@ void Label::set_font(const std::string& font_file, float size) {
     font_size_ = size;
     font_path_ = files().full_path(font_file);
     font_ok_ = !font_path_.empty() && detail::ttf_font(font_path_, int(std::lround(size)));
-    if (!font_ok_) log::error("ui", "label font missing or unusable: %s", font_file.c_str());
+    if (!font_ok_) {
+        // One error line per font name; later labels asking for it only rate a debug line.
+        static std::set<std::string> reported;
+        if (reported.insert(font_file).second)
+            log::error("ui", "label font missing or unusable: %s", font_file.c_str());
+        else
+            log::debug("ui", "label font missing or unusable: %s", font_file.c_str());
+    }
     relayout();
 }
 

@@ -85,6 +85,10 @@ TEST(Label, MissingFontGivesAnEmptyLabelAndOneErrorLine) {
     EXPECT_EQ(l->letter_count(), 0);
     EXPECT_EQ(l->letter(0), nullptr);
     EXPECT_EQ(error_lines(w.h), before + 1);
+    // A second label on the same missing font: empty as well, without a second error line.
+    Label* again = Label::create("Hi", "NoSuchFont.ttf", 20);
+    EXPECT_FALSE(again->font_ok());
+    EXPECT_EQ(error_lines(w.h), before + 1);
     // Everything still works and stays empty.
     l->set_text("More text");
     l->set_wrap_width(100);
