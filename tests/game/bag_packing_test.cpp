@@ -13,6 +13,7 @@
 #include "Setting_panel.h"
 #include "audio/audio.h"
 #include "game_harness.h"
+#include "level_checks.h"
 #include "particle/particle_system.h"
 #include "scene/sprite.h"
 #include "ui/menu.h"
@@ -489,22 +490,7 @@ TEST_P(BackTest, BackReturnsToTheMapAtOnceWithEveryEffectStopped) {
             ASSERT_EQ(h.effect_count("done.mp3"), 1);
             break;
     }
-    const EffectId loop = audio().play_effect("Put_Part.mp3", true);
-    h.audio().clear_events();
-    h.back();
-    h.step();
-    ASSERT_GE(h.audio().events().size(), 2u);
-    EXPECT_EQ(h.audio().events()[0].op, "stop_all_effects");
-    EXPECT_EQ(h.audio().events()[1].op, "play_effect");
-    EXPECT_EQ(h.audio().events()[1].file, "tap.mp3");
-    EXPECT_FALSE(audio().effect_playing(loop));
-    ASSERT_EQ(h.audio().playing().size(), 1u);
-    EXPECT_EQ(h.audio().playing()[0].file, "tap.mp3");
-    h.step();
-    EXPECT_FALSE(h.in_transition());
-    EXPECT_NE(h.screen<LevelScreen>(), nullptr);
-    h.advance(1);
-    EXPECT_EQ(h.audio().events().size(), 2u) << "nothing of the level plays on";
+    ExpectBackLeavesForTheMap(h, 1, audio().play_effect("Put_Part.mp3", true));
 }
 
 INSTANTIATE_TEST_SUITE_P(Bag, BackTest,

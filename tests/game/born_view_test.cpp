@@ -13,6 +13,7 @@
 #include "Setting_panel.h"
 #include "audio/audio.h"
 #include "game_harness.h"
+#include "level_checks.h"
 #include "scene/director.h"
 #include "scene/sprite.h"
 #include "skeleton/skeleton.h"
@@ -450,23 +451,7 @@ TEST_P(BornBackTest, BackReturnsToTheMapAtOnceWithTheCryAndEveryEffectStopped) {
             ASSERT_EQ(born->Panel->Panel_Open, 1);
             break;
     }
-    const EffectId loop = audio().play_effect("done.mp3", true);
-    h.audio().clear_events();
-    h.back();
-    h.step();
-    ASSERT_GE(h.audio().events().size(), 2u);
-    EXPECT_EQ(h.audio().events()[0].op, "stop_all_effects");
-    EXPECT_EQ(h.audio().events()[1].op, "play_effect");
-    EXPECT_EQ(h.audio().events()[1].file, "tap.mp3");
-    EXPECT_FALSE(audio().effect_playing(loop));
-    EXPECT_FALSE(crying());
-    ASSERT_EQ(h.audio().playing().size(), 1u);
-    EXPECT_EQ(h.audio().playing()[0].file, "tap.mp3");
-    h.step();
-    EXPECT_FALSE(h.in_transition());
-    EXPECT_NE(h.screen<LevelScreen>(), nullptr);
-    h.advance(3);
-    EXPECT_EQ(h.audio().events().size(), 2u) << "nothing of the scene plays on";
+    ExpectBackLeavesForTheMap(h, 3, audio().play_effect("done.mp3", true), [&] { EXPECT_FALSE(crying()); });
     EXPECT_FALSE(crying());
 }
 

@@ -12,6 +12,7 @@
 #include "Setting_panel.h"
 #include "audio/audio.h"
 #include "game_harness.h"
+#include "level_checks.h"
 #include "invitation_cardViwe.h"
 #include "particle/particle_system.h"
 #include "render/texture.h"
@@ -763,19 +764,7 @@ TEST_P(BackTest, BackReturnsToTheMapAtOnceWithEveryEffectStopped) {
             ASSERT_EQ(card->Panel->Panel_Open, 1);
             break;
     }
-    const EffectId loop = audio().play_effect("Dustbeen_move.mp3", true);
-    h.audio().clear_events();
-    h.back();
-    h.step();
-    ASSERT_GE(h.audio().events().size(), 2u);
-    EXPECT_EQ(h.audio().events()[0].op, "stop_all_effects");
-    EXPECT_EQ(h.audio().events()[1].file, "tap.mp3");
-    EXPECT_FALSE(audio().effect_playing(loop));
-    h.step();
-    EXPECT_FALSE(h.in_transition());
-    EXPECT_NE(h.screen<LevelScreen>(), nullptr);
-    h.advance(1);
-    EXPECT_EQ(h.audio().events().size(), 2u) << "nothing of the level plays on";
+    ExpectBackLeavesForTheMap(h, 1, audio().play_effect("Dustbeen_move.mp3", true));
 }
 
 INSTANTIATE_TEST_SUITE_P(Card, BackTest,

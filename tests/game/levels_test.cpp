@@ -5,6 +5,7 @@
 #include "Setting_panel.h"
 #include "audio/audio.h"
 #include "game_harness.h"
+#include "level_checks.h"
 #include "scene/director.h"
 
 using namespace stage;
@@ -22,18 +23,8 @@ TEST(Levels, BirthSceneHasItsPanelAndBackLeadsToTheMap) {
     EXPECT_EQ(born->Panel->z(), 15);
     EXPECT_EQ(born->Panel, h.panel());
 
-    const auto loop = audio().play_effect("tap.mp3", true);
-    h.audio().clear_events();
-    h.back();
-    h.step();
     // All effects stop first, then the tap, and the map comes at once.
-    ASSERT_GE(h.audio().events().size(), 2u);
-    EXPECT_EQ(h.audio().events()[0].op, "stop_all_effects");
-    EXPECT_EQ(h.audio().events()[1].file, "tap.mp3");
-    EXPECT_FALSE(audio().effect_playing(loop));
-    h.step();
-    EXPECT_FALSE(h.in_transition());
-    EXPECT_NE(h.screen<LevelScreen>(), nullptr);
+    ExpectBackLeavesForTheMap(h, 0, audio().play_effect("tap.mp3", true));
 }
 
 TEST(Levels, KeysOtherThanBackDoNothingInALevel) {

@@ -11,6 +11,7 @@
 #include "Setting_panel.h"
 #include "audio/audio.h"
 #include "game_harness.h"
+#include "level_checks.h"
 #include "mHelper.h"
 #include "particle/particle_system.h"
 #include "render/texture.h"
@@ -830,19 +831,7 @@ TEST_P(BackTest, BackReturnsToTheMapAtOnceWithEveryEffectStopped) {
             ASSERT_EQ(v->Panel->Panel_Open, 1);
             break;
     }
-    h.audio().clear_events();
-    h.back();
-    h.step();
-    ASSERT_GE(h.audio().events().size(), 2u);
-    EXPECT_EQ(h.audio().events()[0].op, "stop_all_effects");
-    EXPECT_EQ(h.audio().events()[1].file, "tap.mp3");
-    ASSERT_EQ(h.audio().playing().size(), 1u);
-    EXPECT_EQ(h.audio().playing()[0].file, "tap.mp3");
-    h.step();
-    EXPECT_FALSE(h.in_transition());
-    EXPECT_NE(h.screen<LevelScreen>(), nullptr);
-    h.advance(10);
-    EXPECT_EQ(h.audio().events().size(), 2u) << "nothing of the level plays on";
+    ExpectBackLeavesForTheMap(h, 10);
 }
 
 INSTANTIATE_TEST_SUITE_P(Mom, BackTest,

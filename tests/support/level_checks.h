@@ -1,0 +1,33 @@
+#pragma once
+// Checks every level test shares (gtest assertions, so kept out of the support library).
+#include <gtest/gtest.h>
+
+#include <functional>
+
+#include "audio/audio.h"
+#include "game_harness.h"
+
+// Back in a level: every effect stops, then "tap.mp3" plays, the level map comes at once, and nothing of the
+// level plays on for `quiet` seconds. `loop`, when not 0, is an effect started before that must be cut;
+// `at_once` holds the caller's own checks of the tick Back was taken in.
+inline void ExpectBackLeavesForTheMap(GameHarness& h, double quiet, stage::EffectId loop = 0,
+                                      const std::function<void()>& at_once = {}) {
+    h.audio().clear_events();
+    h.back();
+    h.step();
+    ASSERT_GE(h.audio().events().size(), 2u);
+    EXPECT_EQ(h.audio().events()[0].op, "stop_all_effects");
+    EXPECT_EQ(h.audio().events()[1].op, "play_effect");
+    EXPECT_EQ(h.audio().events()[1].file, "tap.mp3");
+    if (loop) {
+        EXPECT_FALSE(stage::audio().effect_playing(loop));
+    }
+    if (at_once) at_once();
+    ASSERT_EQ(h.audio().playing().size(), 1u);
+    EXPECT_EQ(h.audio().playing()[0].file, "tap.mp3");
+    h.step();
+    EXPECT_FALSE(h.in_transition());
+    EXPECT_NE(h.screen<LevelScreen>(), nullptr);
+    h.advance(quiet);
+    EXPECT_EQ(h.audio().events().size(), 2u) << "nothing of the level plays on";
+}
