@@ -4,6 +4,7 @@
 #include <string>
 
 #include "fuzz_common.h"
+#include "render/texture.h"
 #include "particle/particle_system.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
@@ -21,5 +22,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         fuzz::animate(ps.get(), 5, 0.5);
     }
     stage::AutoreleasePool::drain();
+    // Every garbage page name would stay in the picture cache for the process; a game asks for a fixed set.
+    stage::textures().clear();
     return 0;
 }

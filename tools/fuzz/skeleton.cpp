@@ -4,6 +4,7 @@
 #include <string>
 
 #include "fuzz_common.h"
+#include "render/texture.h"
 #include "skeleton/skeleton.h"
 
 namespace {
@@ -40,5 +41,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         }
     }
     stage::AutoreleasePool::drain();
+    // Every garbage page name would stay in the picture cache for the process; a game asks for a fixed set.
+    stage::textures().clear();
     return 0;
 }
