@@ -259,7 +259,11 @@ void invitation_cardViwe::buildEditor() {
 
 Sprite* invitation_cardViwe::sticker(int tag) const {
     if (tag < kFirstStickerTag || tag >= StickerTag) return nullptr;
-    return dynamic_cast<Sprite*>(child_by_tag(tag));
+    // Tags run on past those of the lists (1001, 1002), so look at the sprites only.
+    for (Node* c : children())
+        if (c->tag() == tag)
+            if (auto* s = dynamic_cast<Sprite*>(c)) return s;
+    return nullptr;
 }
 
 bool invitation_cardViwe::editorOpen() const { return Overlay && Overlay->opacity() != 0; }

@@ -426,6 +426,31 @@ TEST_F(CardTest, ANewStickerStandsSelectedAtTheCentreUntilAnEmptyTouchEnds) {
     EXPECT_FALSE(s2->child_by_tag(1)->visible());
 }
 
+// Sticker tags run on past the tags of the scene's own lists (1001, 1002): those stickers are still found.
+TEST_F(CardTest, StickersWithTheTagsOfTheListsAreStillStickers) {
+    open();
+    addSticker(10);
+    while (card->StickerTag <= 1002) {
+        h.tap(worldOf(card->stickerButton(10)));
+    }
+    h.step();
+    for (int tag : {1001, 1002}) {
+        Sprite* s = card->sticker(tag);
+        ASSERT_NE(s, nullptr) << tag;
+        EXPECT_EQ(s->position(), kCentre);
+    }
+    Sprite* top = card->sticker(1002);
+    Node* close = top->child_by_tag(1);
+    ASSERT_TRUE(close->visible());
+    EXPECT_FALSE(card->sticker(1001)->child_by_tag(1)->visible());
+
+    // Its shown close button deletes it.
+    h.tap(top->to_world(close->position()));
+    EXPECT_EQ(card->sticker(1002), nullptr);
+    EXPECT_NE(card->sticker(1001), nullptr);
+    EXPECT_NE(card->StickerList->parent(), nullptr);
+}
+
 TEST_F(CardTest, TheDeepestStickerUnderTheFingerIsPickedAndRaised) {
     open();
     Sprite* a = addSticker(10);

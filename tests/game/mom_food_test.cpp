@@ -838,4 +838,28 @@ INSTANTIATE_TEST_SUITE_P(Mom, BackTest,
                          ::testing::Values(Moment::afterSetUp, Moment::holdingTheBowl, Moment::mixerRunning,
                                            Moment::pouring, Moment::duringMusic, Moment::afterCompletion));
 
+// Back and the release that switches the mixer on, handled in one tick in either order: the map never keeps
+// the mixer's loop.
+class BackWithMixerTapTest : public MomFoodTest, public ::testing::WithParamInterface<bool> {};
+
+TEST_P(BackWithMixerTapTest, TheMixerLoopNeverOutlivesTheLevel) {
+    const bool backFirst = GetParam();
+    open();
+    dropBowl();
+    dropCap();
+    const int f = h.touch_down(v->MixerButton->position());
+    h.step();
+    if (backFirst) h.back();
+    h.touch_up(f);
+    if (!backFirst) h.back();
+    h.step(2);
+    ASSERT_NE(h.screen<LevelScreen>(), nullptr);
+    for (const auto& e : h.audio().playing()) EXPECT_NE(e.file, "mixer.mp3");
+    h.advance(3);
+    for (const auto& e : h.audio().playing()) EXPECT_NE(e.file, "mixer.mp3");
+}
+
+INSTANTIATE_TEST_SUITE_P(Mom, BackWithMixerTapTest, ::testing::Bool(),
+                         [](const auto& info) { return info.param ? "backFirst" : "releaseFirst"; });
+
 }  // namespace
