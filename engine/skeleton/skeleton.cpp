@@ -177,12 +177,21 @@ private:
         return true;
     }
 
-    bool bones(const Json& j) {
-        auto it = j.find("bones");
+    // Calls fn on every object of the optional array j[list]; false on the first entry that fails.
+    template <class F>
+    bool each_entry(const Json& j, const char* list, const char* what, F fn) {
+        auto it = j.find(list);
         if (it == j.end()) return true;
-        if (!it->is_array()) return fail("'bones' is not an array");
-        for (const Json& b : *it) {
-            if (!b.is_object()) return fail("bone entry is not an object");
+        if (!it->is_array()) return fail(std::string("'") + list + "' is not an array");
+        for (const Json& e : *it) {
+            if (!e.is_object()) return fail(std::string(what) + " entry is not an object");
+            if (!fn(e)) return false;
+        }
+        return true;
+    }
+
+    bool bones(const Json& j) {
+        return each_entry(j, "bones", "bone", [&](const Json& b) {
             BoneData bd;
             if (!name_of(b, bd.name, "bone")) return false;
             std::string where = "bone " + bd.name;
@@ -200,16 +209,12 @@ private:
             if (!d_.bone_index_.emplace(bd.name, int(d_.bones_.size())).second)
                 return fail("duplicate bone " + bd.name);
             d_.bones_.push_back(std::move(bd));
-        }
-        return true;
+            return true;
+        });
     }
 
     bool slots(const Json& j) {
-        auto it = j.find("slots");
-        if (it == j.end()) return true;
-        if (!it->is_array()) return fail("'slots' is not an array");
-        for (const Json& s : *it) {
-            if (!s.is_object()) return fail("slot entry is not an object");
+        return each_entry(j, "slots", "slot", [&](const Json& s) {
             SlotData sd;
             if (!name_of(s, sd.name, "slot")) return false;
             std::string where = "slot " + sd.name;
@@ -232,8 +237,8 @@ private:
             if (!d_.slot_index_.emplace(sd.name, int(d_.slots_.size())).second)
                 return fail("duplicate slot " + sd.name);
             d_.slots_.push_back(std::move(sd));
-        }
-        return true;
+            return true;
+        });
     }
 
     bool skins(const Json& j) {
