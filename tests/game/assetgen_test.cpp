@@ -167,7 +167,10 @@ TEST(GeneratedAssets, SkeletonsListTheirSlotsAndClipsAndFitTheirPages) {
         const Picture pg = load_png(kAssets / page);
         ASSERT_TRUE(pg.ok());
         for (const ojson& s : entry["slots"]) {
-            const auto& r = regions[s["name"].get<std::string>()];
+            // The atlas separates fields with blanks: a slot's region has underscores for them.
+            std::string region = s["name"].get<std::string>();
+            std::replace(region.begin(), region.end(), ' ', '_');
+            const auto& r = regions[region];
             ASSERT_EQ(r.size(), 4u) << s["name"];
             EXPECT_EQ(r[2], s["w"].get<int>());
             EXPECT_EQ(r[3], s["h"].get<int>());
@@ -303,7 +306,7 @@ TEST(AssetTool, SkipsBadEntriesWithALineEachAndKeepsTheRest) {
         "Good.json": { "slots": [ { "name": "A", "w": 20, "h": 10, "x": 1, "y": 2 } ],
                        "clips": [ { "name": "Idle", "duration": 0.5, "color_slots": ["A"] } ] },
         "NoDuration.json": { "slots": [ { "name": "A", "w": 20, "h": 10 } ], "clips": [ { "name": "Idle", "duration": 0 } ] },
-        "BadSlot.json": { "slots": [ { "name": "A B", "w": 20, "h": 10 } ] },
+        "BadSlot.json": { "slots": [ { "name": "A\nB", "w": 20, "h": 10 } ] },
         "Dup.json": { "page": "taken.png", "slots": [ { "name": "A", "w": 20, "h": 10 } ] },
         "KeysUnknown.json": { "slots": [ { "name": "A", "w": 5, "h": 5 } ],
                               "clips": [ { "name": "Idle", "duration": 1, "color_slots": ["Z"] } ] }

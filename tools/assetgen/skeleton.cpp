@@ -26,10 +26,18 @@ struct Clip {
     std::vector<std::string> colour_slots;
 };
 
-bool plain_word(const json& v) {
+// Slot names may hold blanks (the game names one "Pacifier _1"); not tabs or line breaks.
+bool slot_name_ok(const json& v) {
     if (!v.is_string()) return false;
     const std::string s = v.get<std::string>();
-    return !s.empty() && s.find_first_of(" \t\r\n") == std::string::npos;
+    return !s.empty() && s.find_first_of("\t\r\n") == std::string::npos && s.front() != ' ' && s.back() != ' ';
+}
+
+// The atlas separates fields with blanks, so a region is the slot's name with blanks as underscores.
+std::string region_of(const std::string& slot) {
+    std::string r = slot;
+    std::replace(r.begin(), r.end(), ' ', '_');
+    return r;
 }
 
 std::string sibling_name(const std::string& json_name, const json& entry, const char* key, const char* ext) {
@@ -76,12 +84,13 @@ bool make_skeleton(const std::string& name, const json& entry, Output& out, Font
     for (const json& js : entry["slots"]) {
         Slot s;
         const std::string what = name + " slot " + (js.is_object() && js.contains("name") ? js["name"].dump() : "?");
-        if (!js.is_object() || !js.contains("name") || !plain_word(js["name"])) {
-            stage::log::warn(kTag, "%s: a slot needs a name without spaces, skipped", what.c_str());
+        if (!js.is_object() || !js.contains("name") || !slot_name_ok(js["name"])) {
+            stage::log::warn(kTag, "%s: a slot needs a name on one line, skipped", what.c_str());
             return false;
         }
         s.name = js["name"].get<std::string>();
-        if (std::any_of(slots.begin(), slots.end(), [&](const Slot& o) { return o.name == s.name; })) {
+        if (std::any_of(slots.begin(), slots.end(),
+                        [&](const Slot& o) { return region_of(o.name) == region_of(s.name); })) {
             stage::log::warn(kTag, "%s: declared twice, skipped", what.c_str());
             return false;
         }
@@ -156,7 +165,7 @@ bool make_skeleton(const std::string& name, const json& entry, Output& out, Font
     doc["slots"] = jslots;
     ojson skin = ojson::object();
     for (const Slot& s : slots)
-        skin[s.name][s.name] = {{"region", s.name}, {"x", 0}, {"y", 0}, {"rotation", 0}, {"scale_x", 1},
+        skin[s.name][s.name] = {{"region", region_of(s.name)}, {"x", 0}, {"y", 0}, {"rotation", 0}, {"scale_x", 1},
                                 {"scale_y", 1}, {"width", s.w}, {"height", s.h}};
     doc["skins"] = {{"default", skin}};
     // Each clip sways the whole figure a little and turns each box a little; clips differ by their index.
@@ -185,7 +194,7 @@ bool make_skeleton(const std::string& name, const json& entry, Output& out, Font
 
     std::string atlas_text = "# placeholder atlas for " + name + "\npage " + page + "\n";
     for (const Slot& s : slots)
-        atlas_text += "region " + s.name + " " + std::to_string(s.page.x) + " " + std::to_string(s.page.y) + " " +
+        atlas_text += "region " + region_of(s.name) + " " + std::to_string(s.page.x) + " " + std::to_string(s.page.y) + " " +
                       std::to_string(s.w) + " " + std::to_string(s.h) + "\n";
 
     Canvas c(page_w, page_h);
