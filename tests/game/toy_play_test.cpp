@@ -412,3 +412,60 @@ TEST_F(ToyTest, OtherKeysDoNothing) {
 }
 
 }  // namespace
+
+namespace {
+
+bool playing(GameHarness& h, const std::string& file) {
+    for (const auto& e : h.audio().playing())
+        if (e.file == file) return true;
+    return false;
+}
+
+TEST_F(ToyTest, NothingSoundsAfterBackTakenInTheTickOfAnApplication) {
+    open();
+    h.tap(at(toy->choice(1, 2)));
+    int ticks = 0;
+    while (toy->timer_pending("SettexterImg") && ticks < 100) {
+        h.step();
+        ++ticks;
+    }
+    ASSERT_EQ(h.effect_count("done.mp3"), 1);
+
+    // Again, with Back taken in the very tick the application is due.
+    h.relaunch();
+    open();
+    h.tap(at(toy->choice(1, 2)));
+    h.step(ticks - 1);
+    ASSERT_TRUE(toy->timer_pending("SettexterImg"));
+    h.back();
+    h.step();
+    h.settle();
+    EXPECT_EQ(h.screen<Toy>(), nullptr);
+    EXPECT_EQ(h.effect_count("done.mp3"), 0);
+    EXPECT_FALSE(playing(h, "done.mp3"));
+    EXPECT_TRUE(playing(h, "tap.mp3")) << "Back's own tap is not cut";
+}
+
+TEST_F(ToyTest, NothingSoundsForATouchEndingInTheTickBackIsTaken) {
+    for (bool onThumb : {false, true}) {
+        SCOPED_TRACE(onThumb);
+        h.relaunch();
+        open();
+        const int f = h.touch_down(onThumb ? at(toy->categoryThumb(2)) : at(toy->choice(1, 3)));
+        h.step();
+        const int taps = h.effect_count("tap.mp3");
+        h.back();
+        h.touch_up(f);
+        h.step();
+        h.settle();
+        h.advance(0.6);
+        EXPECT_EQ(h.screen<Toy>(), nullptr);
+        EXPECT_EQ(h.effect_count("Char_Jump.mp3"), 0);
+        EXPECT_EQ(h.effect_count("tap.mp3"), taps + 1) << "only Back's own";
+        EXPECT_EQ(h.effect_count("done.mp3"), 0);
+        ASSERT_EQ(h.audio().playing().size(), 1u);
+        EXPECT_EQ(h.audio().playing()[0].file, "tap.mp3");
+    }
+}
+
+}  // namespace
