@@ -659,6 +659,32 @@ TEST_F(CareHomeTest, TheRubHandLeavesAnOpenListAloneAndTheBoyWinsTheOverlap) {
     EXPECT_EQ(page(1), 1);
 }
 
+// Back taken in the same tick as the touch that would start a loop: no loop outlives the level.
+TEST_F(CareHomeTest, NoLoopStartsInTheTickBackIsTaken) {
+    auto quiet = [&] {
+        h.advance(1);
+        for (const auto& e : h.audio().playing())
+            EXPECT_TRUE(e.file != "Powder.mp3" && e.file != "applying_mask.mp3") << e.file;
+    };
+    open();
+    h.back();
+    h.touch_down(c->thumb(5)->position());
+    h.step();
+    quiet();
+
+    open();
+    tapThumb(4);
+    lotionAll();
+    h.advance(2);
+    const int f = rub({1000, 700}, 1);
+    ASSERT_EQ(c->ToolNo, 7);
+    ASSERT_EQ(c->SoundId, 0u);
+    h.back();
+    h.touch_move(f, kRubBoy);
+    h.step();
+    quiet();
+}
+
 enum class Moment { afterSetUp, listOpen, holdingPowder, rubbing, milkFlying };
 
 class CareHomeBackTest : public CareHomeTest, public ::testing::WithParamInterface<Moment> {};
