@@ -52,12 +52,6 @@ constexpr Rect kBoyRubArea{436.5f, 353.5f, 460, 275};
 constexpr Rect kGirlRubArea{70, 353.5f, 460, 275};
 constexpr Rect kPowderArea{100, 381, 500, 350};
 
-std::string numbered(const char* pattern, int n) {
-    char name[64];
-    std::snprintf(name, sizeof name, pattern, n);
-    return name;
-}
-
 Sprite* sprite(Node* parent, const std::string& picture, Vec2 at, int z = 0) {
     Sprite* s = Sprite::create(picture);
     s->set_position(at);
@@ -99,7 +93,7 @@ bool Baby_CareHome::init() {
 
     for (int i = 1; i <= kTools; ++i) {
         const Vec2 to = kThumbAt[i - 1];
-        Sprite* t = sprite(ToolLayer, numbered("Baby_care_Thumb_%d.png", i), {kThumbStartX, to.y});
+        Sprite* t = sprite(ToolLayer, NumberedName("Baby_care_Thumb_%d.png", i), {kThumbStartX, to.y});
         t->run(act::move_to(0.2, to));
         Thumbs[i - 1] = t;
     }
@@ -121,9 +115,9 @@ bool Baby_CareHome::init() {
 
     float y = kListTop;
     for (int k = 1; k <= kItems; ++k) {
-        Sprite* pacifier = sprite(ToolLayer, numbered("Baby_car_Pacifier_thumb%d.png", k), {kPanelOpenX, y});
-        Sprite* toy = sprite(ToolLayer, numbered("Baby_car_Toy_thumb%d.png", k), {960, y - 8});
-        Sprite* diaper = sprite(ToolLayer, numbered("Baby_car_Diper_thumb%d.png", k), {kPanelOpenX, y});
+        Sprite* pacifier = sprite(ToolLayer, NumberedName("Baby_car_Pacifier_thumb%d.png", k), {kPanelOpenX, y});
+        Sprite* toy = sprite(ToolLayer, NumberedName("Baby_car_Toy_thumb%d.png", k), {960, y - 8});
+        Sprite* diaper = sprite(ToolLayer, NumberedName("Baby_car_Diper_thumb%d.png", k), {kPanelOpenX, y});
         for (Sprite* s : {pacifier, toy, diaper}) s->set_scale(0);
         PacifierItems[k - 1] = pacifier;
         ToyItems[k - 1] = toy;
@@ -256,7 +250,7 @@ void Baby_CareHome::selectThumbs(Vec2 p) {
             LotionUse->set_visible(true);
             LotionUse->set_rotation(300);
             for (int k = 1; k <= kDrops; ++k) {
-                const std::string shadow = numbered("cream_drop_%d_shadow", k);
+                const std::string shadow = NumberedName("cream_drop_%d_shadow", k);
                 if (BoyDrops[k - 1]->tag() != kPlacedTag) mHelper::showSlot(Boy, shadow.c_str());
                 if (GirlDrops[k - 1]->tag() != kPlacedTag) mHelper::showSlot(Girl, shadow.c_str());
             }
@@ -309,8 +303,8 @@ void Baby_CareHome::takePacifierOut(Vec2 p) {
     int& number = boy ? BoyPacifierNo : GirlPacifierNo;
     PlayEffect("sade.mp3");
     PlayEffect("put_icebag.mp3");
-    mHelper::hideSlot(baby, numbered("Pacifier _%d", number).c_str());
-    Sprite* falling = sprite(this, numbered("Baby_car_Pacifier_thumb%d.png", number), mouth->position(), 20);
+    mHelper::hideSlot(baby, NumberedName("Pacifier _%d", number).c_str());
+    Sprite* falling = sprite(this, NumberedName("Baby_car_Pacifier_thumb%d.png", number), mouth->position(), 20);
     falling->set_scale(FitScaleX(), FitScaleY());
     falling->run(act::sequence({act::move_to(0.3, {mouth->position().x, -600}), act::hide()}));
     mHelper::hideSlot(baby, boy ? "Eyebrow_Boy" : "Eyebrow_Girl");
@@ -335,14 +329,14 @@ void Baby_CareHome::pickFromList(Vec2 p) {
                 GirlMouthHint->set_visible(true);
             }
             PlayEffect("tap.mp3");
-            PacifierCopy->set_picture(numbered("Baby_car_Pacifier_thumb%d.png", k));
+            PacifierCopy->set_picture(NumberedName("Baby_car_Pacifier_thumb%d.png", k));
             PacifierCopy->set_position(p);
             PacifierCopy->set_visible(true);
             ItemNo = k;
         }
         if (DiaperItems[k - 1]->bounds().contains(p)) {
             PlayEffect("tap.mp3");
-            DiaperCopy->set_picture(numbered("Baby_car_Diper_thumb%d.png", k));
+            DiaperCopy->set_picture(NumberedName("Baby_car_Diper_thumb%d.png", k));
             DiaperCopy->set_position(p);
             DiaperCopy->set_visible(true);
             if (Background->tag() != kDiaperGivenTag) {
@@ -406,8 +400,8 @@ void Baby_CareHome::moveLotion(Vec2 p) {
             PlayEffect("lotion_apply.mp3");
             target->set_tag(kPlacedTag);
             ++count;
-            mHelper::showSlot(baby, numbered("cream_drop_%d", k).c_str());
-            mHelper::hideSlot(baby, numbered("cream_drop_%d_shadow", k).c_str());
+            mHelper::showSlot(baby, NumberedName("cream_drop_%d", k).c_str());
+            mHelper::hideSlot(baby, NumberedName("cream_drop_%d_shadow", k).c_str());
             if (count != kDrops) continue;
             (boy ? BoyCreamAlpha : GirlCreamAlpha) = 1.0f;
             (boy ? BoyRubCount : GirlRubCount) = 0;
@@ -443,7 +437,7 @@ void Baby_CareHome::releaseLotion() {
     t->set_visible(true);
     ToolNo = 0;
     for (int k = 1; k <= kDrops; ++k) {
-        const std::string shadow = numbered("cream_drop_%d_shadow", k);
+        const std::string shadow = NumberedName("cream_drop_%d_shadow", k);
         mHelper::hideSlot(Boy, shadow.c_str());
         mHelper::hideSlot(Girl, shadow.c_str());
     }
@@ -505,7 +499,7 @@ void Baby_CareHome::drink(bool boy) {
         after("Girl_Idel", 4.67, [this] { Girl_Idel(); });
     after("Setting_Check", 4.67, [this] { Setting_Check(); });
     int& pacifier = boy ? BoyPacifierNo : GirlPacifierNo;
-    mHelper::hideSlot(baby, numbered("Pacifier _%d", pacifier).c_str());
+    mHelper::hideSlot(baby, NumberedName("Pacifier _%d", pacifier).c_str());
     pacifier = 0;
 
     const double time = FlightTime(MilkUse->position(), t->position(), 0.1, 100);
@@ -547,7 +541,7 @@ bool Baby_CareHome::rubStep(bool boy) {
     alpha -= 0.05f;
     ++count;
     for (int k = 1; k <= kDrops; ++k)
-        mHelper::SetOpacityItem(baby, numbered("cream_drop_%d", k).c_str(), std::max(alpha, 0.0f));
+        mHelper::SetOpacityItem(baby, NumberedName("cream_drop_%d", k).c_str(), std::max(alpha, 0.0f));
     if (count != 20) return true;
     count = 21;
     (boy ? BoyRubDone : GirlRubDone) = 1;
@@ -568,7 +562,7 @@ bool Baby_CareHome::rubStep(bool boy) {
     (boy ? BoyDropCount : GirlDropCount) = 0;
     for (int k = 1; k <= kDrops; ++k) {
         (boy ? BoyDrops : GirlDrops)[k - 1]->set_tag(0);
-        mHelper::hideSlot(baby, numbered("cream_drop_%d", k).c_str());
+        mHelper::hideSlot(baby, NumberedName("cream_drop_%d", k).c_str());
     }
     if ((boy ? GirlRubCount : BoyRubCount) > 20) handLeaves();
     return true;
@@ -642,10 +636,10 @@ void Baby_CareHome::dropPacifier() {
         uint8_t& busy = boy ? BoyBusy : GirlBusy;
         Table->set_tag(kPacifierGivenTag);
         (boy ? BoyPacifierDone : GirlPacifierDone) = 1;
-        mHelper::hideSlot(baby, numbered("Pacifier _%d", number).c_str());
+        mHelper::hideSlot(baby, NumberedName("Pacifier _%d", number).c_str());
         CompleteBurst(this, (boy ? BoyMouth : GirlMouth)->position(), 1000, burstScale());
         number = ItemNo;
-        mHelper::showSlot(baby, numbered("Pacifier _%d", number).c_str());
+        mHelper::showSlot(baby, NumberedName("Pacifier _%d", number).c_str());
         if (!busy) {
             busy = 1;
             baby->clear_track(0);
@@ -670,9 +664,9 @@ void Baby_CareHome::dropDiaper() {
         Setting_Check();
         StopHintHand(BoyDiaperHint);
         StopHintHand(GirlDiaperHint);
-        mHelper::hideSlot(baby, numbered("Diaper_%d", number).c_str());
+        mHelper::hideSlot(baby, NumberedName("Diaper_%d", number).c_str());
         number = ItemNo;
-        mHelper::showSlot(baby, numbered("Diaper_%d", number).c_str());
+        mHelper::showSlot(baby, NumberedName("Diaper_%d", number).c_str());
         CompleteBurst(this, boy ? Vec2{701, 339} : Vec2{331, 334}, 1000, burstScale());
         uint8_t& busy = boy ? BoyBusy : GirlBusy;
         if (!busy) {
@@ -683,7 +677,7 @@ void Baby_CareHome::dropDiaper() {
                 after("Boy_Idel", 2, [this] { Boy_Idel(); });
             else
                 after("Girl_Idel", 2, [this] { Girl_Idel(); });
-            baby->run(SoundAction::create(numbered("Happy%d.mp3", 2 + int(rand32("happy") % 3)), 2));
+            baby->run(SoundAction::create(NumberedName("Happy%d.mp3", 2 + int(rand32("happy") % 3)), 2));
         }
     }
     StopHintHand(BoyDiaperHint);
@@ -702,7 +696,7 @@ void Baby_CareHome::chooseToy(Vec2 p) {
         ToyNo = k;
         Toy->set_visible(true);
         Toy->set_tag(k);
-        Toy->set_picture(numbered("Baby_car_Toy_%d.png", k));
+        Toy->set_picture(NumberedName("Baby_car_Toy_%d.png", k));
         CompleteBurst(this, Toy->position(), 10);
         return;
     }
@@ -717,7 +711,7 @@ void Baby_CareHome::randomLaugh(double idleAfter, bool pacifierBlocks) {
     baby->clear_track(0);
     baby->queue_clip(0, "Laugh", false);
     if (boy) {
-        baby->run(SoundAction::create(numbered("Happy%d.mp3", 2 + int(rand32("happy") & 1u)), 1.33));
+        baby->run(SoundAction::create(NumberedName("Happy%d.mp3", 2 + int(rand32("happy") & 1u)), 1.33));
         after("Boy_Idel", idleAfter, [this] { Boy_Idel(); });
     } else {
         baby->run(SoundAction::create("baby_laught.mp3", 1.33));

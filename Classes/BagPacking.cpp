@@ -27,12 +27,6 @@ constexpr int kLastOpeningCount = 6;
 // A silhouette stands this far below its bag; this close to Bag1 it is one of bag 1's.
 constexpr float kShadowDrop = 20;
 
-std::string numbered(const char* pattern, int n) {
-    char name[64];
-    std::snprintf(name, sizeof name, pattern, n);
-    return name;
-}
-
 // The items hop in place now and then, each to its own rhythm.
 Action* idleHop() {
     const double a = rand_unit("hop");
@@ -74,13 +68,13 @@ bool BagPacking::init() {
     add_child(Bag2);
 
     for (int n = 1; n <= kItemCount; ++n) {
-        Sprite* thumb = Sprite::create(numbered("Packing_Obj_Thumb%d.png", n));
+        Sprite* thumb = Sprite::create(NumberedName("Packing_Obj_Thumb%d.png", n));
         thumb->set_position(kItemPos[n - 1]);
         add_child(thumb);
         thumb->run(idleHop());
         Thumbs[n - 1] = thumb;
 
-        Sprite* copy = Sprite::create(numbered("Packing_Obj_%d.png", n));
+        Sprite* copy = Sprite::create(NumberedName("Packing_Obj_%d.png", n));
         copy->set_position(ParkPos);
         add_child(copy, kCopyZ, n);
         Copies[n - 1] = copy;
@@ -89,7 +83,7 @@ bool BagPacking::init() {
     const std::vector<int> order = ShuffleOrder(kItemCount, kItemCount);
     for (int k = 1; k <= kItemCount; ++k) {
         const int item = order[k - 1];
-        Sprite* shadow = Sprite::create(numbered("Packing_Obj_%d.png", item));
+        Sprite* shadow = Sprite::create(NumberedName("Packing_Obj_%d.png", item));
         shadow->set_color(kBlack);
         shadow->set_opacity(kShadowOpacity);
         const Size size = shadow->content_size();

@@ -1,6 +1,7 @@
 #include "LevelHelpers.h"
 
 #include <cmath>
+#include <cstdio>
 #include <numeric>
 
 #include "LevelScreen.h"
@@ -28,6 +29,12 @@ float FitScaleX() {
 float FitScaleY() {
     const Vec2 w = WinSize();
     return w.y / (w.x > w.y ? 768.0f : 1024.0f);
+}
+
+std::string NumberedName(const char* pattern, int n) {
+    char name[96];
+    std::snprintf(name, sizeof name, pattern, n);
+    return name;
 }
 
 uint32_t PlayEffect(const std::string& file) { return audio().play_effect(file, false); }

@@ -22,6 +22,9 @@ float FitScaleY();
 // The window (design) size.
 stage::Vec2 WinSize();
 
+// A numbered asset name: the printf-style `pattern` with its one %d filled in ("Packing_Obj_%d.png", 3).
+std::string NumberedName(const char* pattern, int n);
+
 // A sound effect once (no loop, pitch 1, pan 0, gain 1); returns its id.
 uint32_t PlayEffect(const std::string& file);
 

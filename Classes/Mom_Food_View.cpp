@@ -43,12 +43,6 @@ constexpr Vec2 kBerryPos[Mom_Food_View::kBowlBerries] = {{40, 60}, {70, 60}, {10
                                                          {45, 60}, {80, 60}, {120, 70}};
 constexpr float kBerryTurn[Mom_Food_View::kBowlBerries] = {0, 0, 0, 0, 60, 50, 0};
 
-std::string numbered(const char* pattern, int n) {
-    char name[64];
-    std::snprintf(name, sizeof name, pattern, n);
-    return name;
-}
-
 Vec2 centre(Node* n) {
     const Size s = n->content_size();
     return {s.w / 2, s.h / 2};
@@ -119,10 +113,10 @@ bool Mom_Food_View::init() {
         mHelper::hideSlot(m, "Back");
     }
     for (int d = 1; d <= kStickerCount; ++d) {
-        mHelper::hideSlot(Mummy1, numbered("Sticker_1_%d", d).c_str());
-        mHelper::hideSlot(Mummy1, numbered("Sticker_1_%d_Copy", d).c_str());
-        mHelper::hideSlot(Mummy2, numbered("Sticker_2_%d", d).c_str());
-        mHelper::hideSlot(Mummy2, numbered("Sticker_2_%d_Copy", d).c_str());
+        mHelper::hideSlot(Mummy1, NumberedName("Sticker_1_%d", d).c_str());
+        mHelper::hideSlot(Mummy1, NumberedName("Sticker_1_%d_Copy", d).c_str());
+        mHelper::hideSlot(Mummy2, NumberedName("Sticker_2_%d", d).c_str());
+        mHelper::hideSlot(Mummy2, NumberedName("Sticker_2_%d_Copy", d).c_str());
     }
 
     SidePanel = addSprite(this, "Food_Side_Panel.png", {1465, win.y / 2 + 40});
@@ -130,7 +124,7 @@ bool Mom_Food_View::init() {
     float y = 600;
     for (int k = 1; k <= kFruitCount; ++k) {
         if (k == kFruitCount) y -= 23;
-        Sprite* t = addSprite(this, numbered("Baby_Fruit_Thumb%d.png", k), {965, y}, 5);
+        Sprite* t = addSprite(this, NumberedName("Baby_Fruit_Thumb%d.png", k), {965, y}, 5);
         t->set_scale(0);
         FruitThumbs[k - 1] = t;
         y -= t->content_size().h + 20;
@@ -215,12 +209,12 @@ bool Mom_Food_View::init() {
         Sprite* b = addSprite(this, "Stikr_Button.png", {x, 475});
         b->set_scale(0);
         StickerButtons[k - 1] = b;
-        StickerPictures[k - 1] = addSprite(b, numbered("Mom2_Stikr_%d.png", k), centre(b));
+        StickerPictures[k - 1] = addSprite(b, NumberedName("Mom2_Stikr_%d.png", k), centre(b));
         x += b->content_size().w + 10;
     }
     x = 130;
     for (int k = 1; k <= kColorCount; ++k) {
-        Sprite* b = addSprite(this, numbered("MomStiker_color_%d.png", k), {x, 475});
+        Sprite* b = addSprite(this, NumberedName("MomStiker_color_%d.png", k), {x, 475});
         b->set_scale(0);
         ColorButtons[k - 1] = b;
         x += b->content_size().w + 48;
@@ -608,7 +602,7 @@ void Mom_Food_View::tapSticker(int k) {
     const bool mom1 = StikerPhase == 2;
     int& number = mom1 ? StikerNo1 : StikerNo2;
     if (number >= 1)
-        mHelper::hideSlot(mom1 ? Mummy1 : Mummy2, numbered(mom1 ? "Sticker_1_%d" : "Sticker_2_%d", number).c_str());
+        mHelper::hideSlot(mom1 ? Mummy1 : Mummy2, NumberedName(mom1 ? "Sticker_1_%d" : "Sticker_2_%d", number).c_str());
     PressBounce(StickerButtons[k - 1], 0.95f, 0.1, false);
     number = k;
     starTrail(StickerButtons[k - 1]->position(), mom1 ? kStickerMom1 : kStickerMom2, StikerPhase);
@@ -626,8 +620,8 @@ void Mom_Food_View::SetStiker(int phase) {
     PlayEffect("done.mp3");
     auto tintCopy = [this](SkeletonNode* mom, const char* plain, const char* copy, int number) {
         if (number < 1 || number > kStickerCount) return;
-        mHelper::hideSlot(mom, numbered(plain, number).c_str());
-        const std::string slot = numbered(copy, number);
+        mHelper::hideSlot(mom, NumberedName(plain, number).c_str());
+        const std::string slot = NumberedName(copy, number);
         mHelper::showSlot(mom, slot.c_str());
         if (ColorNo > 0 && ColorNo <= kColorCount) {
             const Rgb c = StikerColors[ColorNo - 1];
@@ -637,7 +631,7 @@ void Mom_Food_View::SetStiker(int phase) {
     switch (phase) {
         case 0:
             CompleteBurst(this, kStickerMom2, 5, 1, false);
-            if (StikerNo2 >= 1) mHelper::showSlot(Mummy2, numbered("Sticker_2_%d", StikerNo2).c_str());
+            if (StikerNo2 >= 1) mHelper::showSlot(Mummy2, NumberedName("Sticker_2_%d", StikerNo2).c_str());
             break;
         case 1:
             CompleteBurst(this, kStickerMom2, 5, 1, false);
@@ -645,7 +639,7 @@ void Mom_Food_View::SetStiker(int phase) {
             break;
         case 2:
             CompleteBurst(this, kStickerMom1, 5, 1, false);
-            if (StikerNo1 >= 1) mHelper::showSlot(Mummy1, numbered("Sticker_1_%d", StikerNo1).c_str());
+            if (StikerNo1 >= 1) mHelper::showSlot(Mummy1, NumberedName("Sticker_1_%d", StikerNo1).c_str());
             break;
         case 3:
             CompleteBurst(this, kColorBurstMom1, 5, 1, false);
@@ -672,7 +666,7 @@ void Mom_Food_View::tapDone() {
             break;
         case 2:
             for (int k = 1; k <= kStickerCount; ++k)
-                StickerPictures[k - 1]->set_picture(numbered("Mom1_Stikr_%d.png", k));
+                StickerPictures[k - 1]->set_picture(NumberedName("Mom1_Stikr_%d.png", k));
             scaleAll(StickerButtons, 1);
             scaleAll(ColorButtons, 0);
             break;
@@ -713,7 +707,7 @@ void Mom_Food_View::tapFruit(int k) {
         });
     }
     Plate->set_visible(true);
-    const std::string picture = numbered("Baby_fruit_slice%d.png", k);
+    const std::string picture = NumberedName("Baby_fruit_slice%d.png", k);
     const float d = k <= 3 ? 10.0f : (k == 4 ? 0.0f : 20.0f);
     const Vec2 at = Plate->position();
     HandSlice = addSprite(this, picture, kSliceAway);
@@ -730,7 +724,7 @@ void Mom_Food_View::bite(int mother) {
 
     PlayEffect("Eat.mp3");
     Sprite* eaten =
-        addSprite(this, numbered("Baby_fruit_slice%d.png", HandSlice ? HandSlice->tag() : 1), mouth->position());
+        addSprite(this, NumberedName("Baby_fruit_slice%d.png", HandSlice ? HandSlice->tag() : 1), mouth->position());
     eaten->run(act::sequence({act::scale_to(0.2, 0), act::remove_self()}));
     if (HandSlice) HandSlice->set_position(kSliceAway);
 

@@ -3,6 +3,7 @@
 #include <cstdio>
 #include <string>
 
+#include "LevelHelpers.h"
 #include "Setting_panel.h"
 #include "action/actions.h"
 #include "audio/audio.h"
@@ -27,12 +28,6 @@ const char* const kChoicePicture[ToyPlay_viwe::kCategoryCount] = {
 
 const char* const kSetKey = "SettexterImg";
 
-std::string numbered(const char* pattern, int a) {
-    char name[64];
-    std::snprintf(name, sizeof name, pattern, a);
-    return name;
-}
-
 float rowY(int n) { return kTopY - kStep * float(n - 1); }
 
 bool inRange(int n, int count) { return n >= 1 && n <= count; }
@@ -55,12 +50,12 @@ bool ToyPlay_viwe::init() {
     add_child(SidePanel);
 
     for (int c = 1; c <= kCategoryCount; ++c) {
-        Sprite* thumb = Sprite::create(numbered("MainThumb_%d.png", c));
+        Sprite* thumb = Sprite::create(NumberedName("MainThumb_%d.png", c));
         thumb->set_position(kThumbX, rowY(c));
         add_child(thumb);
         Thumbs[std::size_t(c - 1)] = thumb;
         for (int k = 1; k <= kChoiceCount; ++k) {
-            Sprite* s = Sprite::create(numbered(kChoicePicture[c - 1], k));
+            Sprite* s = Sprite::create(NumberedName(kChoicePicture[c - 1], k));
             s->set_position(kChoiceX, rowY(k));
             s->set_scale(0);
             add_child(s);
@@ -69,7 +64,7 @@ bool ToyPlay_viwe::init() {
     }
 
     for (int c = 1; c <= kCategoryCount; ++c) {
-        Sprite* p = Sprite::create(numbered(kPartPicture[c - 1], 1));
+        Sprite* p = Sprite::create(NumberedName(kPartPicture[c - 1], 1));
         p->set_position(kPartPos[c - 1]);
         add_child(p);
         Parts[std::size_t(c - 1)] = p;
@@ -78,7 +73,7 @@ bool ToyPlay_viwe::init() {
     CategoryNo = kBody;
     ItemNo = 0;
     for (Sprite* s : Choices[0]) s->set_scale(1);
-    Thumbs[0]->set_picture(numbered("MainThumb_Press_%d.png", 1));
+    Thumbs[0]->set_picture(NumberedName("MainThumb_Press_%d.png", 1));
 
     registerListeners();
     return true;
@@ -128,7 +123,7 @@ void ToyPlay_viwe::categoryTouch() {
 }
 
 void ToyPlay_viwe::closeCategory(int c) {
-    Thumbs[std::size_t(c - 1)]->set_picture(numbered("MainThumb_%d.png", c));
+    Thumbs[std::size_t(c - 1)]->set_picture(NumberedName("MainThumb_%d.png", c));
     // A choice left mid-bounce would grow back into view: its bounce stops with the column.
     for (Sprite* s : Choices[std::size_t(c - 1)]) {
         s->stop_all();
@@ -137,7 +132,7 @@ void ToyPlay_viwe::closeCategory(int c) {
 }
 
 void ToyPlay_viwe::openCategory(int c) {
-    Thumbs[std::size_t(c - 1)]->set_picture(numbered("MainThumb_Press_%d.png", c));
+    Thumbs[std::size_t(c - 1)]->set_picture(NumberedName("MainThumb_Press_%d.png", c));
     for (Sprite* s : Choices[std::size_t(c - 1)]) s->set_scale(1);
 }
 
@@ -168,7 +163,7 @@ void ToyPlay_viwe::SettexterImg() {
     Latch.Done(c - 1, Panel);
     Sprite* p = Parts[std::size_t(c - 1)];
     CompleteBurst(this, p->position(), 1000, (FitScaleX() + FitScaleY()) / 2, false);
-    p->set_picture(numbered(kPartPicture[c - 1], k));
+    p->set_picture(NumberedName(kPartPicture[c - 1], k));
 }
 
 void ToyPlay_viwe::onKeyReleased(int code) {

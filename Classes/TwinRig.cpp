@@ -27,11 +27,7 @@ const std::vector<std::string>& BoyFace() {
 
 std::vector<std::string> Numbered(const char* pattern, int from, int to) {
     std::vector<std::string> out;
-    for (int i = from; i <= to; ++i) {
-        char name[96];
-        std::snprintf(name, sizeof name, pattern, i);
-        out.emplace_back(name);
-    }
+    for (int i = from; i <= to; ++i) out.push_back(NumberedName(pattern, i));
     return out;
 }
 

@@ -6,6 +6,7 @@
 #include <string>
 
 #include "HitDetectHelper.h"
+#include "LevelHelpers.h"
 #include "Setting_panel.h"
 #include "action/actions.h"
 #include "audio/audio.h"
@@ -54,12 +55,6 @@ constexpr Rgb kPalette[invitation_cardViwe::kColourCount] = {
     {145, 36, 168}, {231, 27, 88}, {0, 180, 207}, {85, 114, 128}, {9, 248, 5},    {34, 29, 248},
     {242, 57, 48}, {88, 0, 5},     {29, 139, 241}, {128, 186, 65}, {245, 76, 31}, {0, 0, 0}};
 
-std::string numbered(const char* pattern, int n) {
-    char name[64];
-    std::snprintf(name, sizeof name, pattern, n);
-    return name;
-}
-
 Sprite* fitted(const std::string& picture, Vec2 at) {
     Sprite* s = Sprite::create(picture);
     s->set_position(at);
@@ -93,7 +88,7 @@ bool invitation_cardViwe::init() {
     buildEditor();
 
     // Category 1 starts open.
-    CategoryButtons[0]->set_picture(numbered("Inv_Main_thumb_Press_%d.png", 1));
+    CategoryButtons[0]->set_picture(NumberedName("Inv_Main_thumb_Press_%d.png", 1));
     CategoryButtons[0]->set_opacity(kOpenOpacity);
 
     on_frame([this](float) { update(); });
@@ -136,7 +131,7 @@ void invitation_cardViwe::buildCard() {
 void invitation_cardViwe::buildCategories() {
     float y = kCategoryTopY;
     for (int k = 1; k <= 6; ++k) {
-        Sprite* b = Sprite::create(numbered("Inv_Main_thumb_%d.png", k));
+        Sprite* b = Sprite::create(NumberedName("Inv_Main_thumb_%d.png", k));
         b->set_position(kCategoryX, y);
         add_child(b);
         CategoryButtons[std::size_t(k - 1)] = b;
@@ -146,7 +141,7 @@ void invitation_cardViwe::buildCategories() {
     y = kThumbTopY;
     for (int k = 1; k <= kThumbCount; ++k) {
         const std::size_t i = std::size_t(k - 1);
-        PaperThumbs[i] = Sprite::create(numbered("Inv_Paper_Thumb_%d.png", k));
+        PaperThumbs[i] = Sprite::create(NumberedName("Inv_Paper_Thumb_%d.png", k));
         PaperThumbs[i]->set_position(kThumbX, y);
         add_child(PaperThumbs[i]);
         y -= PaperThumbs[i]->content_size().h + kThumbGap;
@@ -154,7 +149,7 @@ void invitation_cardViwe::buildCategories() {
     const auto column = [this](std::array<Sprite*, kThumbCount>& list, const char* pattern) {
         for (int k = 1; k <= kThumbCount; ++k) {
             const std::size_t i = std::size_t(k - 1);
-            list[i] = Sprite::create(numbered(pattern, k));
+            list[i] = Sprite::create(NumberedName(pattern, k));
             list[i]->set_position(PaperThumbs[i]->position());
             list[i]->set_scale(0);
             add_child(list[i]);
@@ -174,7 +169,7 @@ void invitation_cardViwe::buildLists() {
     add_child(StickerList, 8);
     float y = kStickerFirstY, top = 0;
     for (int k = 1; k <= kStickerCount; ++k) {
-        Button* b = Button::create(numbered("Inv_Sticker_Thumb_%d.png", k));
+        Button* b = Button::create(NumberedName("Inv_Sticker_Thumb_%d.png", k));
         b->set_content_size(Size{kStickerButtonW, kStickerButtonH});
         b->set_position(kStickerButtonX, y);
         b->set_tag(100 + k);
@@ -309,7 +304,7 @@ void invitation_cardViwe::Select(Node* sender, Widget::TouchEvent type) {
 void invitation_cardViwe::addSticker(int k) {
     if (k < 1 || k > kStickerCount) return;
     const Vec2 win = WinSize();
-    Sprite* s = Sprite::create(numbered("Inv_Sticker_%d.png", k));
+    Sprite* s = Sprite::create(NumberedName("Inv_Sticker_%d.png", k));
     s->set_position(win.x / 2, win.y / 2);
     s->set_tag(StickerTag);
     s->set_opacity(255);
@@ -456,11 +451,11 @@ void invitation_cardViwe::categoryTouch() {
         Sprite* open = categoryButton(CategoryNo);
         open->set_opacity(255);
         hideCategory(CategoryNo);
-        open->set_picture(numbered("Inv_Main_thumb_%d.png", CategoryNo));
+        open->set_picture(NumberedName("Inv_Main_thumb_%d.png", CategoryNo));
 
         CategoryNo = k;
         b->set_opacity(kOpenOpacity);
-        b->set_picture(numbered("Inv_Main_thumb_Press_%d.png", k));
+        b->set_picture(NumberedName("Inv_Main_thumb_Press_%d.png", k));
         showCategory(k);
     }
 }
@@ -530,7 +525,7 @@ void invitation_cardViwe::pictureTouch() {
             PressBounce(PaperThumbs[i]);
             starTrail(PaperThumbs[i], Paper->position());
             PaperNo = k;
-            Paper->set_picture(numbered("Inv_Paper_%d.png", k));
+            Paper->set_picture(NumberedName("Inv_Paper_%d.png", k));
             return;
         }
         if (hit(PatternThumbs[i], PatternNo)) {
@@ -538,7 +533,7 @@ void invitation_cardViwe::pictureTouch() {
             PressBounce(PatternThumbs[i]);
             PatternNo = k;
             starTrail(PatternThumbs[i], Pattern->position());
-            Pattern->set_picture(numbered("Inv_Paper_Pattern_%d.png", k));
+            Pattern->set_picture(NumberedName("Inv_Paper_Pattern_%d.png", k));
             return;
         }
         if (hit(CornerThumbs[i], CornerNo)) {
@@ -547,7 +542,7 @@ void invitation_cardViwe::pictureTouch() {
             starTrail(CornerThumbs[i], Pattern->position());
             PressBounce(CornerThumbs[i], 0.8f, 0.2, false);
             CornerNo = k;
-            Corners->set_picture(numbered("Inv_Corners_%d.png", k));
+            Corners->set_picture(NumberedName("Inv_Corners_%d.png", k));
             return;
         }
         if (hit(TitleThumbs[i], TitleNo)) {
@@ -555,10 +550,10 @@ void invitation_cardViwe::pictureTouch() {
             PressBounce(TitleThumbs[i]);
             TitleNo = k;
             Title->set_color(kBlack);
-            Title->set_picture(numbered("Inv_Title_%d.png", k));
+            Title->set_picture(NumberedName("Inv_Title_%d.png", k));
             TitlePicture->set_visible(false);
             if (k == 4 || k == 5) {
-                TitlePicture->set_picture(numbered("Inv_Title_img%d.png", k));
+                TitlePicture->set_picture(NumberedName("Inv_Title_img%d.png", k));
                 TitlePicture->set_visible(true);
             }
             starTrail(TitleThumbs[i], Title->position());
