@@ -5,8 +5,8 @@
 #include <string>
 #include <vector>
 
-#include "GameApp.h"
-#include "LevelScreen.h"
+#include "shell/GameApp.h"
+#include "shell/LevelScreen.h"
 #include "audio/audio.h"
 #include "core/log.h"
 #include "platform/files.h"

@@ -9,7 +9,7 @@
 #include <memory>
 #include <string>
 
-#include "GameApp.h"
+#include "shell/GameApp.h"
 #include "action/manager.h"
 #include "audio/audio.h"
 #include "audio/mixer_audio.h"

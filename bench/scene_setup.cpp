@@ -8,8 +8,8 @@
 
 #include <sstream>
 
-#include "GameApp.h"
-#include "GameFlags.h"
+#include "shell/GameApp.h"
+#include "shell/GameFlags.h"
 #include "game_screens.h"
 #include "platform/files.h"
 #include "render/sdl_renderer.h"

@@ -238,12 +238,12 @@ TEST(Manifest, DeclaresEveryAssetNameTheGameUses) {
     const fs::path classes = fs::path(STAGE_SOURCE_DIR) / "Classes";
     std::vector<fs::path> files;
     if (fs::is_directory(classes))
-        for (const auto& e : fs::directory_iterator(classes))
+        for (const auto& e : fs::recursive_directory_iterator(classes))
             if (e.path().extension() == ".cpp" || e.path().extension() == ".h") files.push_back(e.path());
     std::sort(files.begin(), files.end());
     for (const fs::path& p : files) {
         ++sources;
-        const auto lits = string_literals(read_file(p), "Classes/" + p.filename().string());
+        const auto lits = string_literals(read_file(p), "Classes/" + fs::relative(p, classes).string());
         literals.insert(literals.end(), lits.begin(), lits.end());
     }
     if (sources == 0) GTEST_SKIP() << "no game sources yet";

@@ -2,8 +2,8 @@
 
 #include <algorithm>
 
-#include "GameApp.h"
-#include "LevelHelpers.h"
+#include "shell/GameApp.h"
+#include "common/LevelHelpers.h"
 #include "scene/sprite.h"
 #include "ui/menu.h"
 

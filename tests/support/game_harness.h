@@ -1,9 +1,9 @@
 #pragma once
 #include <string>
 
-#include "LevelScreen.h"
-#include "MainScreen.h"
-#include "Setting_panel.h"
+#include "shell/LevelScreen.h"
+#include "shell/MainScreen.h"
+#include "shell/Setting_panel.h"
 #include "testing/harness.h"
 
 // The game launched in the headless harness, with story-like steps a child would take.

@@ -10,7 +10,7 @@
 #include <cstring>
 #include <string>
 
-#include "GameApp.h"
+#include "shell/GameApp.h"
 #include "monkey.h"
 
 #if defined(__has_feature)

@@ -6,10 +6,10 @@
 #include <string>
 #include <vector>
 
-#include "GameApp.h"
-#include "LevelScreen.h"
-#include "MainScreen.h"
-#include "Setting_panel.h"
+#include "shell/GameApp.h"
+#include "shell/LevelScreen.h"
+#include "shell/MainScreen.h"
+#include "shell/Setting_panel.h"
 #include "core/log.h"
 #include "render/image.h"
 #include "render/texture.h"

@@ -1,3 +1,0 @@
-#include "BabyDressup.h"
-
-stage::Scene* BabyDressup::createScene() { return sceneWith<BabyDressup>(); }

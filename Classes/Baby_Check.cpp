@@ -1,3 +1,0 @@
-#include "Baby_Check.h"
-
-stage::Scene* Baby_Check::createScene() { return sceneWith<Baby_Check>(); }

@@ -1,3 +1,0 @@
-#include "Bath_viwe.h"
-
-stage::Scene* Bath_viwe::createScene() { return sceneWith<Bath_viwe>(); }

@@ -1,3 +1,0 @@
-#include "Instrument_Viwe.h"
-
-stage::Scene* Instrument_Viwe::createScene() { return sceneWith<Instrument_Viwe>(); }

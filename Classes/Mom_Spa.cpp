@@ -1,3 +1,0 @@
-#include "Mom_Spa.h"
-
-stage::Scene* Mom_Spa::createScene() { return sceneWith<Mom_Spa>(); }

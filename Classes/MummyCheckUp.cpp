@@ -1,3 +1,0 @@
-#include "MummyCheckUp.h"
-
-stage::Scene* MummyCheckUp::createScene() { return sceneWith<MummyCheckUp>(); }

@@ -1,3 +1,0 @@
-#include "SleepingViwe.h"
-
-stage::Scene* SleepingViwe::createScene() { return sceneWith<SleepingViwe>(); }

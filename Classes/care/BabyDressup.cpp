@@ -1,0 +1,3 @@
+#include "care/BabyDressup.h"
+
+stage::Scene* BabyDressup::createScene() { return sceneWith<BabyDressup>(); }

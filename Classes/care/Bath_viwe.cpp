@@ -1,0 +1,3 @@
+#include "care/Bath_viwe.h"
+
+stage::Scene* Bath_viwe::createScene() { return sceneWith<Bath_viwe>(); }

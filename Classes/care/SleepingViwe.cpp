@@ -1,0 +1,3 @@
+#include "care/SleepingViwe.h"
+
+stage::Scene* SleepingViwe::createScene() { return sceneWith<SleepingViwe>(); }

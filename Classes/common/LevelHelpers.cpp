@@ -1,0 +1,136 @@
+#include "common/LevelHelpers.h"
+
+#include <cmath>
+#include <cstdio>
+#include <numeric>
+
+#include "shell/LevelScreen.h"
+#include "shell/Setting_panel.h"
+#include "action/actions.h"
+#include "audio/audio.h"
+#include "core/log.h"
+#include "core/random.h"
+#include "particle/particle_system.h"
+#include "scene/director.h"
+#include "skeleton/skeleton.h"
+
+using namespace stage;
+
+Vec2 WinSize() {
+    const Size s = director().win_size();
+    return {s.w, s.h};
+}
+
+float FitScaleX() {
+    const Vec2 w = WinSize();
+    return w.x / (w.x < w.y ? 768.0f : 1024.0f);
+}
+
+float FitScaleY() {
+    const Vec2 w = WinSize();
+    return w.y / (w.x > w.y ? 768.0f : 1024.0f);
+}
+
+std::string NumberedName(const char* pattern, int n) {
+    char name[96];
+    std::snprintf(name, sizeof name, pattern, n);
+    return name;
+}
+
+uint32_t PlayEffect(const std::string& file) { return audio().play_effect(file, false); }
+
+void BusyLock(Node* node, double seconds) {
+    if (node) node->run(act::wait(seconds));
+}
+
+Action* AttentionPulse() {
+    return act::repeat(4294967295u, act::sequence({act::scale_to(0.2, 0.8f), act::scale_to(0.2, 1.0f)}));
+}
+
+void PressBounce(Node* node, float squeeze, double half, bool sound, float back) {
+    if (!node) return;
+    if (sound) PlayEffect("tap.mp3");
+    node->run(act::sequence({act::scale_to(half, squeeze), act::scale_to(half, back)}));
+}
+
+void PopIn(Node* node, double delay, double seconds, float to) {
+    if (!node) return;
+    node->run(act::sequence({act::wait(delay), act::ease(Ease::back_out, act::scale_to(seconds, to))}));
+}
+
+ParticleSystem* CompleteBurst(Node* parent, Vec2 at, int z, float scale, bool sound) {
+    auto* burst = ParticleSystem::create("SpaComplete.plist");
+    burst->set_position(at);
+    burst->set_scale(scale);
+    if (parent) parent->add_child(burst, z);
+    if (sound) PlayEffect("done.mp3");
+    return burst;
+}
+
+void IdleQueue(SkeletonNode* node, const char* odd_clip, const char* even_clip, int count) {
+    if (!node) return;
+    node->clear_tracks();
+    for (int i = 0; i < count; ++i) node->queue_clip(0, (rand32("idle") & 1u) ? odd_clip : even_clip, false);
+}
+
+void BackToLevelScreen() {
+    audio().stop_all_effects();
+    PlayEffect("tap.mp3");
+    director().replace(LevelScreen::createScene());
+}
+
+double FlightTime(Vec2 from, Vec2 to, double factor, double k) {
+    const double dx = double(to.x) - from.x, dy = double(to.y) - from.y;
+    return std::fabs(std::sqrt(dx * dx + dy * dy) * factor / k);
+}
+
+double ToolReturn(Node* tool, Node* thumb, double k, ReturnEnd end) {
+    if (!tool || !thumb) return 0;
+    const Vec2 home = thumb->position();
+    const double t = FlightTime(tool->position(), home, 0.1, k);
+    Action* last = end == ReturnEnd::park ? act::place(ParkPos) : act::hide();
+    tool->run(act::sequence({act::move_to(t, home), last}));
+    thumb->run(act::sequence({act::wait(t), act::show()}));
+    return t;
+}
+
+void HintHand(Node* hand, Vec2 from, Vec2 to, double seconds, double pause) {
+    if (!hand) return;
+    hand->set_position(from);
+    hand->set_visible(true);
+    hand->run(act::repeat(4294967295u, act::sequence({act::place(from), act::show(), act::wait(pause),
+                                                       act::move_to(seconds, to), act::wait(pause), act::hide()})));
+}
+
+void StopHintHand(Node* hand) {
+    if (!hand) return;
+    hand->stop_all();
+    hand->set_visible(false);
+}
+
+std::vector<int> ShuffleOrder(int n, int most) {
+    std::vector<int> ids(n > 0 ? n : 0);
+    std::iota(ids.begin(), ids.end(), 1);
+    if (most < 1) most = 1;
+    int k = 1;
+    stage::shuffle(ids.begin(), ids.end(), "shuffle");
+    while (k <= int(rand32("shuffle_count") % uint32_t(most))) {
+        stage::shuffle(ids.begin(), ids.end(), "shuffle");
+        ++k;
+    }
+    return ids;
+}
+
+bool TaskLatch::Done(int i, Setting_panel* panel) {
+    if (i < 0 || i >= int(Flags.size())) {
+        log::warn("game", "TaskLatch: no task %d of %d", i, int(Flags.size()));
+        return false;
+    }
+    Flags[i] = 1;
+    int sum = Latch;
+    for (uint8_t f : Flags) sum += f;
+    if (sum != int(Flags.size())) return false;
+    Latch = 1;
+    if (panel) panel->OpenSettingPanel();
+    return true;
+}

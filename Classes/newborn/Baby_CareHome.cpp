@@ -1,0 +1,724 @@
+#include "newborn/Baby_CareHome.h"
+
+#include <algorithm>
+#include <cstdio>
+#include <string>
+
+#include "common/LevelHelpers.h"
+#include "shell/Setting_panel.h"
+#include "shell/SoundAction.h"
+#include "common/TwinRig.h"
+#include "action/actions.h"
+#include "core/random.h"
+#include "shell/mHelper.h"
+#include "particle/particle_system.h"
+#include "scene/director.h"
+#include "scene/scene.h"
+#include "scene/sprite.h"
+#include "skeleton/skeleton.h"
+
+using namespace stage;
+
+namespace {
+constexpr Vec2 kThumbAt[Baby_CareHome::kTools] = {{90, 70}, {300, 85}, {480, 70}, {650, 90}, {810, 90}, {930, 90}};
+constexpr float kThumbStartX = 1500;
+constexpr Vec2 kBoyDropAt[Baby_CareHome::kDrops] = {{653.5f, 412}, {689.5f, 574.5f}, {724, 409.5f}, {804.5f, 419},
+                                                    {690, 363.5f},  {784.5f, 303.5f}, {571.5f, 425.5f}, {598, 289.5f}};
+constexpr Vec2 kGirlDropAt[Baby_CareHome::kDrops] = {{294.5f, 411}, {328, 574.5f}, {366.5f, 407},   {443, 419},
+                                                     {329.5f, 361}, {421.5f, 302.5f}, {214.5f, 424}, {235.5f, 286.5f}};
+constexpr Vec2 kOffScreen{-100, -100};
+constexpr Vec2 kCopyPark{-200, -200};
+constexpr Vec2 kHandHome{-300, 210};
+constexpr Vec2 kHandWait{150, 210};
+constexpr float kPanelOpenX = 955, kPanelClosedX = 1455;
+constexpr float kListTop = 640;
+constexpr uint8_t kDim = 150;
+constexpr Rgb kGrey{166, 166, 166};
+constexpr int kPlacedTag = 10;
+constexpr int kPacifierGivenTag = 5;
+constexpr int kDiaperGivenTag = 1;
+constexpr uint32_t kEndless = 4294967295u;
+// Tag of a use sprite's flight home and of its thumb's delayed return.
+constexpr int kFlightTag = 77;
+
+Action* tagged(Action* a) {
+    a->set_tag(kFlightTag);
+    return a;
+}
+
+constexpr Rect kBoyDiaperArea{608.27f, 230, 165, 70};
+constexpr Rect kGirlDiaperArea{254.69f, 230.25f, 165, 70};
+constexpr Rect kBoyRubArea{436.5f, 353.5f, 460, 275};
+constexpr Rect kGirlRubArea{70, 353.5f, 460, 275};
+constexpr Rect kPowderArea{100, 381, 500, 350};
+
+Sprite* sprite(Node* parent, const std::string& picture, Vec2 at, int z = 0) {
+    Sprite* s = Sprite::create(picture);
+    s->set_position(at);
+    parent->add_child(s, z);
+    return s;
+}
+
+float burstScale() { return (FitScaleX() + FitScaleY()) / 2; }
+}  // namespace
+
+Scene* Baby_CareHome::createScene() { return sceneWith<Baby_CareHome>(); }
+
+Sprite* Baby_CareHome::listItem(int tool, int k) const {
+    switch (tool) {
+        case 1: return pacifierItem(k);
+        case 2: return diaperItem(k);
+        case 3: return toyItem(k);
+        default: return nullptr;
+    }
+}
+
+bool Baby_CareHome::init() {
+    if (!ScreenLayer::init()) return false;
+    Panel = Setting_panel::addTo(this, 15);
+
+    const Vec2 win = WinSize();
+    const float sx = FitScaleX(), sy = FitScaleY();
+
+    Background = sprite(this, "Care_bg.png", {win.x / 2, win.y / 2});
+    Background->set_scale(sx, sy);
+
+    ToolLayer = Layer::create();
+    ToolLayer->set_position(0, 0);
+    add_child(ToolLayer);
+    SidePanel = sprite(ToolLayer, "BabyCar_side_panel.png", {kPanelClosedX, win.y / 2 + 70});
+    SidePanel->set_scale(sx, sy);
+    Table = sprite(ToolLayer, "MomSpaTable.png", {win.x / 2, 65});
+    Table->set_scale(sx, sy);
+
+    for (int i = 1; i <= kTools; ++i) {
+        const Vec2 to = kThumbAt[i - 1];
+        Sprite* t = sprite(ToolLayer, NumberedName("Baby_care_Thumb_%d.png", i), {kThumbStartX, to.y});
+        t->run(act::move_to(0.2, to));
+        Thumbs[i - 1] = t;
+    }
+
+    const TwinSetup twins = TwinRig::SetupFor(TwinScene::CareHome);
+    const TwinPair pair = TwinRig::Build(this, twins);
+    Boy = pair.Boy;
+    Girl = pair.Girl;
+
+    for (int k = 1; k <= kDrops; ++k) {
+        for (int boy = 1; boy >= 0; --boy) {
+            Sprite* d = sprite(this, "cream_drop.png", boy ? kBoyDropAt[k - 1] : kGirlDropAt[k - 1]);
+            d->set_visible(false);
+            d->set_tag(1);
+            d->set_scale(sx, sy);
+            (boy ? BoyDrops : GirlDrops)[k - 1] = d;
+        }
+    }
+
+    float y = kListTop;
+    for (int k = 1; k <= kItems; ++k) {
+        Sprite* pacifier = sprite(ToolLayer, NumberedName("Baby_car_Pacifier_thumb%d.png", k), {kPanelOpenX, y});
+        Sprite* toy = sprite(ToolLayer, NumberedName("Baby_car_Toy_thumb%d.png", k), {960, y - 8});
+        Sprite* diaper = sprite(ToolLayer, NumberedName("Baby_car_Diper_thumb%d.png", k), {kPanelOpenX, y});
+        for (Sprite* s : {pacifier, toy, diaper}) s->set_scale(0);
+        PacifierItems[k - 1] = pacifier;
+        ToyItems[k - 1] = toy;
+        DiaperItems[k - 1] = diaper;
+        y = k % 5 == 0 ? kListTop : y - pacifier->content_size().w - 17;
+    }
+    NextArrow = sprite(ToolLayer, "Side_Next.png", {955, 220}, 1);
+    NextArrow->set_scale(0);
+    NextArrow->set_opacity(255);
+    PrevArrow = sprite(ToolLayer, "Side_Prev.png", {955, 690}, 1);
+    PrevArrow->set_scale(0);
+    PrevArrow->set_opacity(kDim);
+
+    Boy_Idel();
+    Girl_Idel();
+
+    Probe = sprite(this, "brush.png", kOffScreen);
+    Probe->set_visible(false);
+    BoyMouth = sprite(this, "brush.png", {688, 479});
+    BoyMouth->set_visible(false);
+    GirlMouth = sprite(this, "brush.png", {325, 479});
+    GirlMouth->set_visible(false);
+    PacifierCopy = sprite(this, "Baby_car_Pacifier_thumb5.png", kOffScreen, 30);
+    PacifierCopy->set_visible(false);
+    DiaperCopy = sprite(this, "Baby_car_Diper_thumb9.png", kOffScreen, 30);
+    DiaperCopy->set_visible(false);
+    PowderUse = sprite(this, "Baby_Powder_Use.png", kOffScreen, 30);
+    PowderUse->set_anchor({0.8f, 0.75f});
+    PowderUse->set_visible(false);
+    MilkUse = sprite(this, "Baby_Milk_Use.png", kOffScreen, 30);
+    MilkUse->set_anchor({0.5f, 0.2f});
+    MilkUse->set_visible(false);
+    LotionUse = sprite(this, "Baby_Lotion_use.png", kOffScreen, 30);
+    LotionUse->set_anchor({0.5f, 0.2f});
+    LotionUse->set_visible(false);
+    RubHand = sprite(this, "hand_move.png", kHandHome, 30);
+    RubHand->set_anchor({0.8f, 0.1f});
+    Toy = sprite(this, "Baby_car_Toy_1.png", {527, 555});
+    Toy->set_scale(sx, sy);
+    Toy->set_anchor({0.5f, 0.2f});
+    Toy->set_visible(false);
+
+    BoyMouthHint = sprite(this, "Inidication_Hnd.png", BoyMouth->position() + Vec2{20, -60});
+    GirlMouthHint = sprite(this, "Inidication_Hnd.png", GirlMouth->position() + Vec2{20, -60});
+    BoyDiaperHint = sprite(this, "Inidication_Hnd.png", {0, 0});
+    GirlDiaperHint = sprite(this, "Inidication_Hnd.png", {0, 0});
+    for (Sprite* hint : {BoyMouthHint, GirlMouthHint, BoyDiaperHint, GirlDiaperHint}) hint->set_visible(false);
+    for (Sprite* hint : {BoyMouthHint, GirlMouthHint})
+        hint->run(act::repeat(kEndless, act::sequence({act::scale_to(0.2, sx, 1.1f * sy), act::scale_to(0.2, sx, sy)})));
+
+    registerListeners();
+    // A touch the system cuts off ends like a lifted finger, so no tool or loop is left behind.
+    touchListener->on_cancelled = [this](Touch* t) { onTouchEnded(t); };
+    return true;
+}
+
+void Baby_CareHome::Boy_Idel() {
+    BoyBusy = 0;
+    mHelper::showSlot(Boy, "Eyebrow_Boy");
+    TwinRig::Idle(Boy, "Idle", "Idle_Eb");
+}
+
+void Baby_CareHome::Girl_Idel() {
+    GirlBusy = 0;
+    mHelper::showSlot(Girl, "Eyebrow_Girl");
+    TwinRig::Idle(Girl, "Idle", "Idle_Eb_G");
+}
+
+void Baby_CareHome::Setting_Check() {
+    const int sum = BoyPacifierDone + GirlPacifierDone + BoyDiaperDone + GirlDiaperDone + ToyDone + PowderDone +
+                    BoyRubDone + GirlRubDone + BoyMilkDone + GirlMilkDone + LevelDone;
+    if (sum != 10) return;
+    LevelDone = 1;
+    if (Panel) Panel->OpenSettingPanel();
+}
+
+void Baby_CareHome::Reset() {
+    const Vec2 win = WinSize();
+    SidePanel->set_position(kPanelClosedX, win.y / 2 + 70);
+    // A list still growing in must not finish on a closed panel.
+    for (Sprite* a : {NextArrow, PrevArrow}) {
+        a->stop_all();
+        a->set_opacity(255);
+        a->set_scale(0);
+    }
+    PrevArrow->set_opacity(kDim);
+    for (int k = 1; k <= kItems; ++k) {
+        for (int tool = 1; tool <= 3; ++tool) {
+            listItem(tool, k)->stop_all();
+            listItem(tool, k)->set_scale(0);
+        }
+    }
+}
+
+// ---- touch began ----------------------------------------------------------------------------------------------
+
+bool Baby_CareHome::onTouchBegan(Touch* touch) {
+    const Vec2 p = convertTouch(touch);
+    selectThumbs(p);
+    if (!tapToy(p)) takePacifierOut(p);
+    pickFromList(p);
+    pickRubHand(p);
+    return true;
+}
+
+void Baby_CareHome::selectThumbs(Vec2 p) {
+    for (int i = 1; i <= kTools; ++i) {
+        Sprite* t = Thumbs[i - 1];
+        if (!t->bounds().contains(p) || Background->is_busy() || i == ToolNo) continue;
+        PlayEffect("tap.mp3");
+        if (ToolNo >= 1 && ToolNo <= 3) Reset();
+        if (Sprite* old = thumb(ToolNo)) {
+            old->set_opacity(255);
+            old->set_color(kWhite);
+        }
+        ToolNo = i;
+        if (i <= 3) {
+            t->set_opacity(kDim);
+            t->set_color(kGrey);
+            openList(i);
+            continue;
+        }
+        PlayEffect("tap.mp3");
+        // A tool still flying home is taken from where its thumb stands; its pending return is dropped.
+        t->stop_by_tag(kFlightTag);
+        t->set_visible(false);
+        if (i == 4) {
+            LotionUse->stop_by_tag(kFlightTag);
+            LotionUse->set_position(t->position());
+            LotionUse->set_visible(true);
+            LotionUse->set_rotation(300);
+            for (int k = 1; k <= kDrops; ++k) {
+                const std::string shadow = NumberedName("cream_drop_%d_shadow", k);
+                if (BoyDrops[k - 1]->tag() != kPlacedTag) mHelper::showSlot(Boy, shadow.c_str());
+                if (GirlDrops[k - 1]->tag() != kPlacedTag) mHelper::showSlot(Girl, shadow.c_str());
+            }
+        } else if (i == 5) {
+            PowderDone = 1;
+            stopLoopSound();
+            // Back in this very tick already stopped every effect: a loop started now would outlive the scene.
+            if (!director().change_pending()) SoundId = audio().play_effect("Powder.mp3", true);
+            PowderUse->stop_all();
+            PowderUse->set_position(t->position());
+            PowderUse->set_visible(true);
+        } else {
+            MilkUse->stop_by_tag(kFlightTag);
+            MilkUse->set_position(t->position());
+            MilkUse->set_visible(true);
+        }
+    }
+}
+
+void Baby_CareHome::openList(int tool) {
+    const Vec2 win = WinSize();
+    SidePanel->set_position(kPanelOpenX, win.y / 2 + 70);
+    std::vector<Node*> grow{NextArrow, PrevArrow};
+    for (int k = 1; k <= 5; ++k) grow.push_back(listItem(tool, k));
+    for (Node* n : grow) n->run(act::sequence({act::wait(0), act::scale_to(0.15, 1.0f)}));
+}
+
+bool Baby_CareHome::tapToy(Vec2 p) {
+    if (!Toy->bounds().contains(p) || !Toy->visible() || Toy->is_busy()) return false;
+    const float sx = FitScaleX(), sy = FitScaleY();
+    if (Toy->tag() > 8) {
+        Toy->run(act::repeat(2, act::sequence({act::rotate_to(0.2, -10), act::rotate_to(0.2, 0),
+                                               act::rotate_to(0.2, 10), act::rotate_to(0.2, 0)})));
+        randomLaugh(1.6, true);
+        Toy->run(act::repeat(2, SoundAction::create("Rattles.mp3", 1)));
+    } else {
+        Toy->run(act::sequence({act::scale_to(0.3, sx, 0.75f * sy), act::scale_to(0.3, sx, sy), act::wait(0.4)}));
+        randomLaugh(1.34, false);
+        Toy->run(SoundAction::create("effect_monkey_hint_1.mp3", 1));
+    }
+    return true;
+}
+
+void Baby_CareHome::takePacifierOut(Vec2 p) {
+    const bool boy = BoyMouth->bounds().contains(p) && BoyPacifierNo >= 1;
+    const bool girl = !boy && GirlMouth->bounds().contains(p) && GirlPacifierNo >= 1;
+    if (!boy && !girl) return;
+    SkeletonNode* baby = boy ? Boy : Girl;
+    Sprite* mouth = boy ? BoyMouth : GirlMouth;
+    int& number = boy ? BoyPacifierNo : GirlPacifierNo;
+    PlayEffect("sade.mp3");
+    PlayEffect("put_icebag.mp3");
+    mHelper::hideSlot(baby, NumberedName("Pacifier _%d", number).c_str());
+    Sprite* falling = sprite(this, NumberedName("Baby_car_Pacifier_thumb%d.png", number), mouth->position(), 20);
+    falling->set_scale(FitScaleX(), FitScaleY());
+    falling->run(act::sequence({act::move_to(0.3, {mouth->position().x, -600}), act::hide()}));
+    mHelper::hideSlot(baby, boy ? "Eyebrow_Boy" : "Eyebrow_Girl");
+    const bool odd = rand32("sad") & 1u;
+    baby->clear_tracks();
+    if (boy)
+        baby->queue_clip(0, odd ? "Sad_Eb" : "Sad", false);
+    else
+        baby->queue_clip(0, odd ? "Sad_G" : "Sad_Eb_G", false);
+    if (boy)
+        after("Boy_Idel", 2, [this] { Boy_Idel(); });
+    else
+        after("Girl_Idel", 2, [this] { Girl_Idel(); });
+    number = 0;
+}
+
+void Baby_CareHome::pickFromList(Vec2 p) {
+    for (int k = 1; k <= kItems; ++k) {
+        if (PacifierItems[k - 1]->bounds().contains(p)) {
+            if (Table->tag() != kPacifierGivenTag) {
+                BoyMouthHint->set_visible(true);
+                GirlMouthHint->set_visible(true);
+            }
+            PlayEffect("tap.mp3");
+            PacifierCopy->set_picture(NumberedName("Baby_car_Pacifier_thumb%d.png", k));
+            PacifierCopy->set_position(p);
+            PacifierCopy->set_visible(true);
+            ItemNo = k;
+        }
+        if (DiaperItems[k - 1]->bounds().contains(p)) {
+            PlayEffect("tap.mp3");
+            DiaperCopy->set_picture(NumberedName("Baby_car_Diper_thumb%d.png", k));
+            DiaperCopy->set_position(p);
+            DiaperCopy->set_visible(true);
+            if (Background->tag() != kDiaperGivenTag) {
+                const struct {
+                    Sprite* hand;
+                    Vec2 from;
+                } hints[] = {{BoyDiaperHint, {667.5f, 287.5f}}, {GirlDiaperHint, {313, 287.5f}}};
+                for (const auto& h : hints) {
+                    h.hand->stop_all();
+                    h.hand->run(act::repeat(kEndless, act::sequence({act::move_to(0, h.from), act::show(),
+                                                                      act::move_by(1, {100, 0}), act::wait(0.1),
+                                                                      act::hide()})));
+                }
+            }
+            ItemNo = k;
+            break;
+        }
+    }
+}
+
+void Baby_CareHome::pickRubHand(Vec2 p) {
+    if (!RubHand->bounds().contains(p) || !RubHand->visible()) return;
+    PlayEffect("tap.mp3");
+    ToolNo = 7;
+    RubHand->stop_all();
+    RubHand->set_scale(FitScaleX(), FitScaleY());
+}
+
+// ---- touch moved ----------------------------------------------------------------------------------------------
+
+void Baby_CareHome::onTouchMoved(Touch* touch) {
+    const Vec2 p = convertTouch(touch);
+    if (ItemNo >= 1 && ToolNo == 1) {
+        Probe->set_position(p);
+        PacifierCopy->set_position(p);
+    } else if (ItemNo >= 1 && ToolNo == 2) {
+        Probe->set_position(p);
+        DiaperCopy->set_position(p);
+    }
+    switch (ToolNo) {
+        case 4: moveLotion(p); break;
+        case 5: movePowder(p); break;
+        case 6: moveMilk(p); break;
+        case 7: moveRubHand(p); break;
+        default: break;
+    }
+}
+
+void Baby_CareHome::moveLotion(Vec2 p) {
+    const Size s = LotionUse->content_size();
+    LotionUse->set_position(p);
+    Probe->set_position(p.x - s.w / 2 - 75, p.y + s.h / 2 - 30);
+    const Rect probe = Probe->bounds();
+    const Vec2 win = WinSize();
+    for (int k = 1; k <= kDrops; ++k) {
+        for (int boy = 1; boy >= 0; --boy) {
+            Sprite* target = (boy ? BoyDrops : GirlDrops)[k - 1];
+            if (!probe.intersects(target->bounds()) || target->tag() == kPlacedTag) continue;
+            SkeletonNode* baby = boy ? Boy : Girl;
+            int& count = boy ? BoyDropCount : GirlDropCount;
+            PlayEffect("lotion_apply.mp3");
+            target->set_tag(kPlacedTag);
+            ++count;
+            mHelper::showSlot(baby, NumberedName("cream_drop_%d", k).c_str());
+            mHelper::hideSlot(baby, NumberedName("cream_drop_%d_shadow", k).c_str());
+            if (count != kDrops) continue;
+            (boy ? BoyCreamAlpha : GirlCreamAlpha) = 1.0f;
+            (boy ? BoyRubCount : GirlRubCount) = 0;
+            CompleteBurst(this, {win.x / 2 + (boy ? 150.0f : -150.0f), win.y / 2}, 10);
+            count = 9;
+            if ((boy ? GirlDropCount : BoyDropCount) == 9) lotionDone();
+        }
+    }
+}
+
+void Baby_CareHome::lotionDone() {
+    ToolNo = 0;
+    Sprite* t = Thumbs[3];
+    const double time = FlightTime(LotionUse->position(), t->position(), 0.1, 100);
+    const float sx = FitScaleX(), sy = FitScaleY();
+    LotionUse->set_rotation(0);
+    LotionUse->run(tagged(act::sequence({act::move_to(time, t->position()), act::hide()})));
+    t->run(tagged(act::sequence({act::wait(time), act::show()})));
+    // The hand may still be hidden by a drink's flight; it comes in shown.
+    RubHand->stop_all();
+    RubHand->set_visible(true);
+    RubHand->run(act::sequence(
+        {act::wait(time), act::move_to(0.4, {kHandWait.x, RubHand->position().y}),
+         act::repeat(kEndless, act::sequence({act::scale_to(0.3, 0.8f * sx, 0.8f * sy), act::scale_to(0.3, sx, sy)}))}));
+}
+
+void Baby_CareHome::releaseLotion() {
+    Sprite* t = Thumbs[3];
+    LotionUse->set_rotation(0);
+    LotionUse->stop_all();
+    LotionUse->set_position(t->position());
+    LotionUse->set_visible(false);
+    t->set_visible(true);
+    ToolNo = 0;
+    for (int k = 1; k <= kDrops; ++k) {
+        const std::string shadow = NumberedName("cream_drop_%d_shadow", k);
+        mHelper::hideSlot(Boy, shadow.c_str());
+        mHelper::hideSlot(Girl, shadow.c_str());
+    }
+}
+
+void Baby_CareHome::movePowder(Vec2 p) {
+    const Size s = PowderUse->content_size();
+    PowderUse->set_position(p);
+    Probe->set_position(p.x - s.w / 2 - 40, p.y - 55);
+    if (!Probe->bounds().intersects(kPowderArea) || PowderUse->is_busy()) return;
+    const float sx = FitScaleX(), sy = FitScaleY();
+    PowderUse->run(act::sequence({act::scale_to(0.3, 0.8f * sx, 0.9f * sy), act::scale_to(0.3, sx, sy)}));
+    if (Background->is_busy()) return;
+    PlayEffect("p6_powderselect.mp3");
+    BusyLock(Background, 1);
+    ParticleSystem* puff = ParticleSystem::create("powder.plist");
+    puff->set_position(5, 25);
+    PowderUse->add_child(puff);
+}
+
+void Baby_CareHome::releasePowder() {
+    stopLoopSound();
+    PowderUse->stop_all();
+    PowderUse->set_position(Thumbs[4]->position());
+    PowderUse->set_visible(false);
+    Setting_Check();
+    Thumbs[4]->set_visible(true);
+    ToolNo = 0;
+}
+
+void Baby_CareHome::moveMilk(Vec2 p) {
+    const Size s = MilkUse->content_size();
+    MilkUse->set_position(p);
+    Probe->set_position(p.x, p.y + s.h - 35);
+    if (!MilkUse->visible()) return;
+    const Rect probe = Probe->bounds();
+    if (probe.intersects(BoyMouth->bounds()))
+        drink(true);
+    else if (probe.intersects(GirlMouth->bounds()))
+        drink(false);
+}
+
+void Baby_CareHome::drink(bool boy) {
+    SkeletonNode* baby = boy ? Boy : Girl;
+    Sprite* mouth = boy ? BoyMouth : GirlMouth;
+    Sprite* t = Thumbs[5];
+    MilkUse->set_visible(false);
+    MilkUse->set_position(mouth->position() - Vec2{0, 100});
+    ToolNo = 0;
+    (boy ? BoyBusy : GirlBusy) = 1;
+    baby->clear_track(0);
+    baby->queue_clip(0, "Drink", false);
+    baby->queue_clip(0, boy ? "Happy_Eb" : "Happy_Eb_G", false);
+    (boy ? BoyMilkDone : GirlMilkDone) = 1;
+    run(act::sequence({act::wait(1.67), SoundAction::create("baby_laught.mp3", 3)}));
+    if (boy)
+        after("Boy_Idel", 4.67, [this] { Boy_Idel(); });
+    else
+        after("Girl_Idel", 4.67, [this] { Girl_Idel(); });
+    after("Setting_Check", 4.67, [this] { Setting_Check(); });
+    int& pacifier = boy ? BoyPacifierNo : GirlPacifierNo;
+    mHelper::hideSlot(baby, NumberedName("Pacifier _%d", pacifier).c_str());
+    pacifier = 0;
+
+    const double time = FlightTime(MilkUse->position(), t->position(), 0.1, 100);
+    MilkUse->run(act::repeat(2, SoundAction::create("bay_milk_drink.mp3", 0.84)));
+    MilkUse->run(
+        tagged(act::sequence({act::wait(1.67), act::show(), act::move_to(time, t->position()), act::hide()})));
+    t->run(tagged(act::sequence({act::wait(time + 1.67), act::show()})));
+    RubHand->set_visible(false);
+    RubHand->run(act::sequence({act::wait(time + 1.67), act::show()}));
+}
+
+void Baby_CareHome::releaseMilk() {
+    MilkUse->stop_all();
+    MilkUse->set_position(Thumbs[5]->position());
+    MilkUse->set_visible(false);
+    Thumbs[5]->set_visible(true);
+    ToolNo = 0;
+}
+
+void Baby_CareHome::moveRubHand(Vec2 p) {
+    RubHand->set_position(p);
+    Probe->set_position(p.x, p.y + 40);
+    const Rect probe = Probe->bounds();
+    if (probe.intersects(kBoyRubArea) || probe.intersects(kGirlRubArea)) {
+        if (SoundId == 0 && !director().change_pending()) SoundId = audio().play_effect("applying_mask.mp3", true);
+    } else {
+        stopLoopSound();
+    }
+    if (rubStep(true)) return;
+    rubStep(false);
+}
+
+bool Baby_CareHome::rubStep(bool boy) {
+    if (!Probe->bounds().intersects(boy ? kBoyRubArea : kGirlRubArea) || Background->is_busy()) return false;
+    SkeletonNode* baby = boy ? Boy : Girl;
+    float& alpha = boy ? BoyCreamAlpha : GirlCreamAlpha;
+    int& count = boy ? BoyRubCount : GirlRubCount;
+    BusyLock(Background, 0.25);
+    alpha -= 0.05f;
+    ++count;
+    for (int k = 1; k <= kDrops; ++k)
+        mHelper::SetOpacityItem(baby, NumberedName("cream_drop_%d", k).c_str(), std::max(alpha, 0.0f));
+    if (count != 20) return true;
+    count = 21;
+    (boy ? BoyRubDone : GirlRubDone) = 1;
+    Setting_Check();
+    uint8_t& busy = boy ? BoyBusy : GirlBusy;
+    if (!busy) {
+        PlayEffect("happay.mp3");
+        busy = 1;
+        baby->clear_track(0);
+        baby->queue_clip(0, boy ? "Happy_Eb" : "Happy_Eb_G", false);
+        if (boy)
+            after("Boy_Idel", 2, [this] { Boy_Idel(); });
+        else
+            after("Girl_Idel", 2, [this] { Girl_Idel(); });
+    }
+    const Vec2 win = WinSize();
+    CompleteBurst(this, {win.x / 2 + (boy ? 150.0f : -150.0f), win.y / 2}, 10);
+    (boy ? BoyDropCount : GirlDropCount) = 0;
+    for (int k = 1; k <= kDrops; ++k) {
+        (boy ? BoyDrops : GirlDrops)[k - 1]->set_tag(0);
+        mHelper::hideSlot(baby, NumberedName("cream_drop_%d", k).c_str());
+    }
+    if ((boy ? GirlRubCount : BoyRubCount) > 20) handLeaves();
+    return true;
+}
+
+void Baby_CareHome::handLeaves() {
+    RubHand->run(act::sequence({act::move_to(0.2, {RubHand->position().x, -200}), act::hide(),
+                                act::move_to(0.2, kHandHome), act::show()}));
+    stopLoopSound();
+    ToolNo = 0;
+}
+
+void Baby_CareHome::releaseRubHand() {
+    RubHand->set_position(kHandWait);
+    stopLoopSound();
+    ToolNo = 0;
+}
+
+void Baby_CareHome::stopLoopSound() {
+    if (SoundId) audio().stop_effect(SoundId);
+    SoundId = 0;
+}
+
+// ---- touch ended ----------------------------------------------------------------------------------------------
+
+void Baby_CareHome::onTouchEnded(Touch* touch) {
+    const Vec2 p = convertTouch(touch);
+    stopLoopSound();
+    if (turnPage(ToolLayer->to_local(to_world(p)))) return;
+    switch (ToolNo) {
+        case 4: releaseLotion(); return;
+        case 5: releasePowder(); return;
+        case 6: releaseMilk(); return;
+        case 7: releaseRubHand(); return;
+        default: break;
+    }
+    if (ItemNo >= 1 && ToolNo == 1)
+        dropPacifier();
+    else if (ItemNo >= 1 && ToolNo == 2)
+        dropDiaper();
+    else if (ToolNo == 3)
+        chooseToy(ToolLayer->to_local(to_world(p)));
+}
+
+bool Baby_CareHome::turnPage(Vec2 p) {
+    const bool next = NextArrow->bounds().contains(p) && !Background->is_busy() && NextArrow->opacity() == 255;
+    const bool prev =
+        !next && PrevArrow->bounds().contains(p) && !Background->is_busy() && PrevArrow->opacity() == 255;
+    if (!next && !prev) return false;
+    Sprite* tapped = next ? NextArrow : PrevArrow;
+    Sprite* other = next ? PrevArrow : NextArrow;
+    PlayEffect("tap.mp3");
+    BusyLock(Background, 0.24);
+    other->set_opacity(255);
+    tapped->run(act::sequence({act::scale_to(0.12, 0.8f), act::scale_to(0.12, 1.0f), act::fade_to(0, kDim)}));
+    if (listItem(ToolNo, 1)) {
+        for (int k = 1; k <= kItems; ++k) {
+            const bool firstPage = k <= 5;
+            listItem(ToolNo, k)->run(act::scale_to(0.15, firstPage == next ? 0.0f : 1.0f));
+        }
+    }
+    return true;
+}
+
+void Baby_CareHome::dropPacifier() {
+    const Rect probe = Probe->bounds();
+    const bool boy = probe.intersects(BoyMouth->bounds());
+    if (boy || probe.intersects(GirlMouth->bounds())) {
+        SkeletonNode* baby = boy ? Boy : Girl;
+        int& number = boy ? BoyPacifierNo : GirlPacifierNo;
+        uint8_t& busy = boy ? BoyBusy : GirlBusy;
+        Table->set_tag(kPacifierGivenTag);
+        (boy ? BoyPacifierDone : GirlPacifierDone) = 1;
+        mHelper::hideSlot(baby, NumberedName("Pacifier _%d", number).c_str());
+        CompleteBurst(this, (boy ? BoyMouth : GirlMouth)->position(), 1000, burstScale());
+        number = ItemNo;
+        mHelper::showSlot(baby, NumberedName("Pacifier _%d", number).c_str());
+        if (!busy) {
+            busy = 1;
+            baby->clear_track(0);
+            baby->set_clip(0, "Eat_Idle", true);
+        }
+        Setting_Check();
+    }
+    BoyMouthHint->set_visible(false);
+    GirlMouthHint->set_visible(false);
+    PacifierCopy->set_position(kCopyPark);
+    ItemNo = 0;
+}
+
+void Baby_CareHome::dropDiaper() {
+    const Rect box = DiaperCopy->bounds();
+    const bool boy = box.intersects(kBoyDiaperArea);
+    if (boy || box.intersects(kGirlDiaperArea)) {
+        SkeletonNode* baby = boy ? Boy : Girl;
+        int& number = boy ? BoyDiaperNo : GirlDiaperNo;
+        Background->set_tag(kDiaperGivenTag);
+        (boy ? BoyDiaperDone : GirlDiaperDone) = 1;
+        Setting_Check();
+        StopHintHand(BoyDiaperHint);
+        StopHintHand(GirlDiaperHint);
+        mHelper::hideSlot(baby, NumberedName("Diaper_%d", number).c_str());
+        number = ItemNo;
+        mHelper::showSlot(baby, NumberedName("Diaper_%d", number).c_str());
+        CompleteBurst(this, boy ? Vec2{701, 339} : Vec2{331, 334}, 1000, burstScale());
+        uint8_t& busy = boy ? BoyBusy : GirlBusy;
+        if (!busy) {
+            busy = 1;
+            baby->clear_track(0);
+            baby->queue_clip(0, "Diaper_Apply", false);
+            if (boy)
+                after("Boy_Idel", 2, [this] { Boy_Idel(); });
+            else
+                after("Girl_Idel", 2, [this] { Girl_Idel(); });
+            baby->run(SoundAction::create(NumberedName("Happy%d.mp3", 2 + int(rand32("happy") % 3)), 2));
+        }
+    }
+    StopHintHand(BoyDiaperHint);
+    StopHintHand(GirlDiaperHint);
+    DiaperCopy->set_position(kCopyPark);
+    ItemNo = 0;
+}
+
+void Baby_CareHome::chooseToy(Vec2 p) {
+    for (int k = 1; k <= kItems; ++k) {
+        if (!ToyItems[k - 1]->bounds().contains(p)) continue;
+        ToyDone = 1;
+        Setting_Check();
+        randomLaugh(1.34, false);
+        PlayEffect("tap.mp3");
+        ToyNo = k;
+        Toy->set_visible(true);
+        Toy->set_tag(k);
+        Toy->set_picture(NumberedName("Baby_car_Toy_%d.png", k));
+        CompleteBurst(this, Toy->position(), 10);
+        return;
+    }
+}
+
+void Baby_CareHome::randomLaugh(double idleAfter, bool pacifierBlocks) {
+    const bool boy = (rand32("laugh") & 1u) == 0;
+    uint8_t& busy = boy ? BoyBusy : GirlBusy;
+    if (busy || (pacifierBlocks && (boy ? BoyPacifierNo : GirlPacifierNo) >= 1)) return;
+    SkeletonNode* baby = boy ? Boy : Girl;
+    busy = 1;
+    baby->clear_track(0);
+    baby->queue_clip(0, "Laugh", false);
+    if (boy) {
+        baby->run(SoundAction::create(NumberedName("Happy%d.mp3", 2 + int(rand32("happy") & 1u)), 1.33));
+        after("Boy_Idel", idleAfter, [this] { Boy_Idel(); });
+    } else {
+        baby->run(SoundAction::create("baby_laught.mp3", 1.33));
+        after("Girl_Idel", idleAfter, [this] { Girl_Idel(); });
+    }
+}
+
+void Baby_CareHome::onKeyReleased(int code) {
+    if (code == kKeyBack) BackToLevelScreen();
+}

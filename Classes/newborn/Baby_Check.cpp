@@ -1,0 +1,3 @@
+#include "newborn/Baby_Check.h"
+
+stage::Scene* Baby_Check::createScene() { return sceneWith<Baby_Check>(); }

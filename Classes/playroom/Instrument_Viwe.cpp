@@ -1,0 +1,3 @@
+#include "playroom/Instrument_Viwe.h"
+
+stage::Scene* Instrument_Viwe::createScene() { return sceneWith<Instrument_Viwe>(); }

@@ -1,0 +1,3 @@
+#include "pregnancy/MummyCheckUp.h"
+
+stage::Scene* MummyCheckUp::createScene() { return sceneWith<MummyCheckUp>(); }
