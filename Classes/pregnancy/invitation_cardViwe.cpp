@@ -167,7 +167,8 @@ void invitation_cardViwe::buildLists() {
     StickerList->set_position(kStickerListAway);
     StickerList->set_tag(kStickerListTag);
     add_child(StickerList, 8);
-    float y = kStickerFirstY, top = 0;
+    // The stack stands on the list's bottom edge plus kStickerFirstY, so button 1 is not clipped.
+    float y = kStickerFirstY + kStickerButtonH / 2, top = 0;
     for (int k = 1; k <= kStickerCount; ++k) {
         Button* b = Button::create(NumberedName("Inv_Sticker_Thumb_%d.png", k));
         b->set_content_size(Size{kStickerButtonW, kStickerButtonH});
@@ -282,6 +283,8 @@ void invitation_cardViwe::Select(Node* sender, Widget::TouchEvent type) {
     if (type != Widget::TouchEvent::ended || !sender) return;
     const int tag = sender->tag();
     if (tag >= 101 && tag <= 199) {
+        // Only ten stickers exist; a tag beyond them has no sticker to make.
+        if (tag - 100 > kStickerCount) return;
         PlayEffect("tap.mp3");
         PressBounce(sender, 0.8f * FitScaleX(), 0.2, false, FitScaleX());
         Complet_Check(kStickerUsed);

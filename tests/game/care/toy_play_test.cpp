@@ -231,6 +231,20 @@ INSTANTIATE_TEST_SUITE_P(Toy, PickTest,
                                     std::to_string(info.param.choice);
                          });
 
+// A star trail is a short burst: picks leave no sparkle that glows on.
+TEST_F(ToyTest, StarTrailsOfFivePicksHaveBurntOutThreeSecondsLater) {
+    open();
+    for (int c = 1; c <= 5; ++c) choose(c, 2);
+    const std::vector<ParticleSystem*> left = trails();
+    ASSERT_EQ(left.size(), 5u);
+    EXPECT_GT(left.back()->particle_count(), 0) << "the last one still sparkles";
+    h.advance(3 - 0.6);
+    for (ParticleSystem* t : left) {
+        EXPECT_FALSE(t->is_active());
+        EXPECT_EQ(t->particle_count(), 0);
+    }
+}
+
 TEST_F(ToyTest, ABouncingChoiceIsIgnoredAndTheLastOfQuickChoicesIsAppliedOnce) {
     open();
     category(2);

@@ -147,14 +147,20 @@ TEST_F(CardTest, SetUpBuildsTheCardTheBarAndTheHiddenLists) {
     EXPECT_EQ(card->TitleColourList->tag(), 1002);
     EXPECT_EQ(card->TextColourList->tag(), 1002);
     EXPECT_FLOAT_EQ(card->TitleColourList->inner()->position().y, card->TitleColourList->top_y());
-    float stickerY = 20;
+    // The stack stands 20 above the list's bottom edge; every button lies wholly in the scrollable area.
+    float stickerY = 70;
     for (int k = 1; k <= 10; ++k) {
+        SCOPED_TRACE(k);
         Button* b = card->stickerButton(k);
         EXPECT_EQ(b->tag(), 100 + k);
         EXPECT_EQ(b->position(), (Vec2{120, stickerY}));
         EXPECT_EQ(b->content_size(), (Size{180, 100}));
+        const Rect box = b->bounds();
+        EXPECT_GE(box.y, 0);
+        EXPECT_LE(box.y + box.h, card->StickerList->inner_size().h);
         stickerY += 110;
     }
+    EXPECT_FLOAT_EQ(card->stickerButton(1)->bounds().y, 20);
     ASSERT_EQ(card->Palette.size(), 18u);
     EXPECT_EQ(card->Palette[0], (Rgb{255, 0, 0}));
     EXPECT_EQ(card->Palette[6], (Rgb{145, 36, 168}));
@@ -236,6 +242,14 @@ TEST_P(ColumnTest, APickChangesTheCardOnceAndFliesAStar) {
         h.advance(0.5);
     }
     EXPECT_EQ(card->Panel->Panel_Open, 0);
+
+    // Each trail is a short burst: 3 s after the last pick none emits or holds a particle.
+    h.advance(3 - 1);
+    ASSERT_EQ(effects().size(), 3u);
+    for (ParticleSystem* t : effects()) {
+        EXPECT_FALSE(t->is_active());
+        EXPECT_EQ(t->particle_count(), 0);
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -426,6 +440,28 @@ TEST_F(CardTest, ANewStickerStandsSelectedAtTheCentreUntilAnEmptyTouchEnds) {
     EXPECT_FALSE(s2->child_by_tag(1)->visible());
 }
 
+// Tags 111 to 199 belong to the sticker range but have no button: they make nothing.
+TEST_F(CardTest, ASelectTagWithoutAStickerDoesNothing) {
+    open();
+    category(Card::kStickers);
+    h.advance(0.35);
+    Button* real = card->stickerButton(10);
+    for (int tag : {111, 150, 199}) {
+        SCOPED_TRACE(tag);
+        real->set_tag(tag);
+        const int taps = h.effect_count("tap.mp3");
+        card->Select(real, Widget::TouchEvent::ended);
+        h.step();
+        EXPECT_EQ(h.effect_count("tap.mp3"), taps);
+        EXPECT_FLOAT_EQ(real->scale(), 1);
+        EXPECT_EQ(card->StickerTag, Card::kFirstStickerTag);
+        EXPECT_FALSE(card->latch().IsDone(Card::kStickerUsed));
+    }
+    real->set_tag(110);
+    card->Select(real, Widget::TouchEvent::ended);
+    EXPECT_EQ(card->StickerTag, Card::kFirstStickerTag + 1);
+}
+
 // Sticker tags run on past the tags of the scene's own lists (1001, 1002): those stickers are still found.
 TEST_F(CardTest, StickersWithTheTagsOfTheListsAreStillStickers) {
     open();
@@ -550,9 +586,16 @@ TEST_P(DropTest, AStickerDroppedOffThePaperDisappears) {
         ASSERT_EQ(effects().size(), before + 1);
         EXPECT_EQ(effects().back()->position(), to);
         EXPECT_EQ(card->SelectedTag, 0);
-        // Never picked again.
+        // Never picked again, not even at the exact point it was shrunk to.
         h.tap(to);
         EXPECT_EQ(card->SelectedTag, 0);
+        const int taps = h.effect_count("tap.mp3");
+        const int f2 = h.touch_down(s->position());
+        h.step();
+        EXPECT_EQ(card->DragTag, 0);
+        EXPECT_EQ(h.effect_count("tap.mp3"), taps);
+        h.touch_up(f2);
+        h.step();
     }
 }
 
@@ -657,6 +700,11 @@ TEST_F(CardTest, AHoldCutOffByTheSystemEnds) {
 TEST_F(CardTest, TheEditorTakesTheCardTextAndDoneCopiesTheTypedText) {
     open();
     Sprite* s = addSticker();
+    // A corner of the paper outside the text list and the editor.
+    const Vec2 kCorner{420, 600};
+    dragTo(kCentre, kCorner);
+    ASSERT_EQ(s->position(), kCorner);
+    ASSERT_EQ(s->opacity(), 255);
     category(6);
     EXPECT_EQ(card->CategoryNo, 6);
     EXPECT_EQ(card->categoryButton(6)->opacity(), 255);
@@ -668,7 +716,9 @@ TEST_F(CardTest, TheEditorTakesTheCardTextAndDoneCopiesTheTypedText) {
     EXPECT_EQ(card->EditorDone->position(), (Vec2{287.5f, 684}));
     EXPECT_EQ(card->Overlay->z(), card->StickerDepth);
     EXPECT_EQ(card->Editor->z(), card->StickerDepth + 1);
-    EXPECT_GT(card->Overlay->z(), s->z());
+    // The overlay draws over the sticker, which was raised to the same depth.
+    const auto& kids = card->children();
+    EXPECT_GT(std::find(kids.begin(), kids.end(), card->Overlay), std::find(kids.begin(), kids.end(), s));
     EXPECT_TRUE(card->TextList->enabled());
     EXPECT_TRUE(card->Editor->focused());
 
@@ -676,7 +726,18 @@ TEST_F(CardTest, TheEditorTakesTheCardTextAndDoneCopiesTheTypedText) {
     const int taps = h.effect_count("tap.mp3");
     h.tap(worldOf(card->categoryButton(1)));
     h.drag(kCentre + Vec2{0, 250}, {900, 100}, 0.1);
+    // A drag that starts on the sticker (clear of the editor and the text list) leaves it where it is.
+    ASSERT_FALSE(card->Editor->bounds().contains(kCorner));
+    ASSERT_FALSE(card->TextList->bounds().contains(kCorner));
+    const int f = h.touch_down(kCorner);
+    h.step();
+    EXPECT_EQ(card->DragTag, 0);
+    h.touch_move(f, {300, 200});
+    h.step();
+    h.touch_up(f);
     h.advance(0.3);
+    EXPECT_EQ(s->position(), kCorner);
+    EXPECT_EQ(s->opacity(), 255);
     EXPECT_EQ(card->CategoryNo, 6);
     EXPECT_EQ(card->DragTag, 0);
     EXPECT_EQ(h.effect_count("tap.mp3"), taps);
