@@ -175,10 +175,25 @@ void Idle(SkeletonNode* baby, const std::string& first, const std::string& secon
     IdleQueue(baby, first.c_str(), second.c_str(), kIdleQueueLength);
 }
 
+void Idle(SkeletonNode* baby, TwinScene scene, bool boy) {
+    const TwinSetup s = SetupFor(scene);
+    if (boy)
+        Idle(baby, s.BoyIdle1, s.BoyIdle2);
+    else
+        Idle(baby, s.GirlIdle1, s.GirlIdle2);
+}
+
 void React(SkeletonNode* baby, const char* clip, bool loop) {
     if (!baby) return;
     baby->clear_tracks();
     baby->set_clip(0, clip, loop);
+}
+
+void React(SkeletonNode* baby, const char* clip, double seconds, const IdleReturn& back) {
+    if (!baby) return;
+    React(baby, clip, false);
+    if (back.Busy) *back.Busy = 1;
+    if (back.Scene && back.Idle) back.Scene->after(back.Key, seconds, back.Idle);
 }
 
 }  // namespace TwinRig

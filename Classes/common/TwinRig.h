@@ -1,4 +1,6 @@
 #pragma once
+#include <cstdint>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -50,7 +52,25 @@ void HideSlots(stage::SkeletonNode* baby, const std::vector<std::string>& slots)
 // Idle life: clear the tracks and queue kIdleQueueLength random picks of the two clips on track 0; with
 // `second` empty, one looping `first` instead.
 void Idle(stage::SkeletonNode* baby, const std::string& first, const std::string& second);
+// The same with the scene's own idle clips for the boy or the girl (TwinSetup's BoyIdle1/2, GirlIdle1/2).
+void Idle(stage::SkeletonNode* baby, TwinScene scene, bool boy);
 
-// A reaction: clear the tracks and put `clip` on track 0.
+// A reaction: clear the tracks and put `clip` on track 0. Nothing else: no busy byte, no idle timer.
 void React(stage::SkeletonNode* baby, const char* clip, bool loop = false);
+
+// The way a baby comes back from a timed reaction: the scene's idle routine (`Boy_Idel`), run once by a
+// timer keyed `Key` on `Scene`, and the busy byte a reaction sets (null where the scene keeps none).
+//   TwinRig::IdleReturn{this, "Boy_Idel", [this] { Boy_Idel(); }, &BoyBusy}
+struct IdleReturn {
+    stage::Node* Scene = nullptr;
+    std::string Key;
+    std::function<void()> Idle;
+    uint8_t* Busy = nullptr;
+};
+
+// A timed reaction: React(baby, clip) (one shot), `*back.Busy` = 1, and `back.Idle` once `seconds` later.
+// The timer is keyed, so a reaction started while one runs replaces its clip and restarts the wait; the idle
+// never runs twice. Queue a follow-up clip with baby->queue_clip(0, ...) after the call; `seconds` is the
+// length of all that plays. Whether a busy baby may react at all is the scene's rule: check before calling.
+void React(stage::SkeletonNode* baby, const char* clip, double seconds, const IdleReturn& back);
 }  // namespace TwinRig

@@ -177,13 +177,18 @@ bool Baby_CareHome::init() {
 void Baby_CareHome::Boy_Idel() {
     BoyBusy = 0;
     mHelper::showSlot(Boy, "Eyebrow_Boy");
-    TwinRig::Idle(Boy, "Idle", "Idle_Eb");
+    TwinRig::Idle(Boy, TwinScene::CareHome, true);
 }
 
 void Baby_CareHome::Girl_Idel() {
     GirlBusy = 0;
     mHelper::showSlot(Girl, "Eyebrow_Girl");
-    TwinRig::Idle(Girl, "Idle", "Idle_Eb_G");
+    TwinRig::Idle(Girl, TwinScene::CareHome, false);
+}
+
+TwinRig::IdleReturn Baby_CareHome::idleOf(bool boy) {
+    if (boy) return {this, "Boy_Idel", [this] { Boy_Idel(); }, &BoyBusy};
+    return {this, "Girl_Idel", [this] { Girl_Idel(); }, &GirlBusy};
 }
 
 void Baby_CareHome::Setting_Check() {
@@ -309,15 +314,8 @@ void Baby_CareHome::takePacifierOut(Vec2 p) {
     falling->run(act::sequence({act::move_to(0.3, {mouth->position().x, -600}), act::hide()}));
     mHelper::hideSlot(baby, boy ? "Eyebrow_Boy" : "Eyebrow_Girl");
     const bool odd = rand32("sad") & 1u;
-    baby->clear_tracks();
-    if (boy)
-        baby->queue_clip(0, odd ? "Sad_Eb" : "Sad", false);
-    else
-        baby->queue_clip(0, odd ? "Sad_G" : "Sad_Eb_G", false);
-    if (boy)
-        after("Boy_Idel", 2, [this] { Boy_Idel(); });
-    else
-        after("Girl_Idel", 2, [this] { Girl_Idel(); });
+    const char* sad = boy ? (odd ? "Sad_Eb" : "Sad") : (odd ? "Sad_G" : "Sad_Eb_G");
+    TwinRig::React(baby, sad, 2, idleOf(boy));
     number = 0;
 }
 
@@ -487,16 +485,11 @@ void Baby_CareHome::drink(bool boy) {
     MilkUse->set_visible(false);
     MilkUse->set_position(mouth->position() - Vec2{0, 100});
     ToolNo = 0;
-    (boy ? BoyBusy : GirlBusy) = 1;
-    baby->clear_track(0);
-    baby->queue_clip(0, "Drink", false);
+    // The baby drinks whatever it was doing: busy is not consulted.
+    TwinRig::React(baby, "Drink", 4.67, idleOf(boy));
     baby->queue_clip(0, boy ? "Happy_Eb" : "Happy_Eb_G", false);
     (boy ? BoyMilkDone : GirlMilkDone) = 1;
     run(act::sequence({act::wait(1.67), SoundAction::create("baby_laught.mp3", 3)}));
-    if (boy)
-        after("Boy_Idel", 4.67, [this] { Boy_Idel(); });
-    else
-        after("Girl_Idel", 4.67, [this] { Girl_Idel(); });
     after("Setting_Check", 4.67, [this] { Setting_Check(); });
     int& pacifier = boy ? BoyPacifierNo : GirlPacifierNo;
     mHelper::hideSlot(baby, NumberedName("Pacifier _%d", pacifier).c_str());
@@ -546,16 +539,9 @@ bool Baby_CareHome::rubStep(bool boy) {
     count = 21;
     (boy ? BoyRubDone : GirlRubDone) = 1;
     Setting_Check();
-    uint8_t& busy = boy ? BoyBusy : GirlBusy;
-    if (!busy) {
+    if (!(boy ? BoyBusy : GirlBusy)) {
         PlayEffect("happay.mp3");
-        busy = 1;
-        baby->clear_track(0);
-        baby->queue_clip(0, boy ? "Happy_Eb" : "Happy_Eb_G", false);
-        if (boy)
-            after("Boy_Idel", 2, [this] { Boy_Idel(); });
-        else
-            after("Girl_Idel", 2, [this] { Girl_Idel(); });
+        TwinRig::React(baby, boy ? "Happy_Eb" : "Happy_Eb_G", 2, idleOf(boy));
     }
     const Vec2 win = WinSize();
     CompleteBurst(this, {win.x / 2 + (boy ? 150.0f : -150.0f), win.y / 2}, 10);
@@ -640,10 +626,10 @@ void Baby_CareHome::dropPacifier() {
         CompleteBurst(this, (boy ? BoyMouth : GirlMouth)->position(), 1000, burstScale());
         number = ItemNo;
         mHelper::showSlot(baby, NumberedName("Pacifier _%d", number).c_str());
+        // Sucks until another step calls its idle: no timer.
         if (!busy) {
             busy = 1;
-            baby->clear_track(0);
-            baby->set_clip(0, "Eat_Idle", true);
+            TwinRig::React(baby, "Eat_Idle", true);
         }
         Setting_Check();
     }
@@ -668,15 +654,8 @@ void Baby_CareHome::dropDiaper() {
         number = ItemNo;
         mHelper::showSlot(baby, NumberedName("Diaper_%d", number).c_str());
         CompleteBurst(this, boy ? Vec2{701, 339} : Vec2{331, 334}, 1000, burstScale());
-        uint8_t& busy = boy ? BoyBusy : GirlBusy;
-        if (!busy) {
-            busy = 1;
-            baby->clear_track(0);
-            baby->queue_clip(0, "Diaper_Apply", false);
-            if (boy)
-                after("Boy_Idel", 2, [this] { Boy_Idel(); });
-            else
-                after("Girl_Idel", 2, [this] { Girl_Idel(); });
+        if (!(boy ? BoyBusy : GirlBusy)) {
+            TwinRig::React(baby, "Diaper_Apply", 2, idleOf(boy));
             baby->run(SoundAction::create(NumberedName("Happy%d.mp3", 2 + int(rand32("happy") % 3)), 2));
         }
     }
@@ -707,16 +686,11 @@ void Baby_CareHome::randomLaugh(double idleAfter, bool pacifierBlocks) {
     uint8_t& busy = boy ? BoyBusy : GirlBusy;
     if (busy || (pacifierBlocks && (boy ? BoyPacifierNo : GirlPacifierNo) >= 1)) return;
     SkeletonNode* baby = boy ? Boy : Girl;
-    busy = 1;
-    baby->clear_track(0);
-    baby->queue_clip(0, "Laugh", false);
-    if (boy) {
+    TwinRig::React(baby, "Laugh", idleAfter, idleOf(boy));
+    if (boy)
         baby->run(SoundAction::create(NumberedName("Happy%d.mp3", 2 + int(rand32("happy") & 1u)), 1.33));
-        after("Boy_Idel", idleAfter, [this] { Boy_Idel(); });
-    } else {
+    else
         baby->run(SoundAction::create("baby_laught.mp3", 1.33));
-        after("Girl_Idel", idleAfter, [this] { Girl_Idel(); });
-    }
 }
 
 void Baby_CareHome::onKeyReleased(int code) {

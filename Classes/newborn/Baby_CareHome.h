@@ -4,6 +4,7 @@
 
 #include "shell/ScreenLayer.h"
 #include "audio/audio.h"
+#include "common/TwinRig.h"
 
 namespace stage {
 class Layer;
@@ -103,6 +104,8 @@ private:
     void dropDiaper();
     void chooseToy(stage::Vec2 p);
     void randomLaugh(double idleAfter, bool pacifierBlocks);
+    // The boy's or the girl's way back to the idle after a timed reaction.
+    TwinRig::IdleReturn idleOf(bool boy);
 
     void moveLotion(stage::Vec2 p);
     void lotionDone();

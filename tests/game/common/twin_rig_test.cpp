@@ -184,4 +184,51 @@ TEST_F(TwinRigTest, IdleQueuesFiveHundredRandomClipsFromAnEmptyTrack) {
     EXPECT_EQ(pair.Boy->current_clip(0), "Idle") << "loops for ever";
 }
 
+TEST_F(TwinRigTest, ATimedReactionSetsBusyAndComesBackToTheIdleOnce) {
+    const TwinPair pair = TwinRig::Build(layer, TwinScene::CareHome);
+    uint8_t busy = 0;
+    int idles = 0;
+    const TwinRig::IdleReturn back{layer, "Boy_Idel", [&] {
+                                       ++idles;
+                                       busy = 0;
+                                       TwinRig::Idle(pair.Boy, TwinScene::CareHome, true);
+                                   },
+                                   &busy};
+    TwinRig::Idle(pair.Boy, TwinScene::CareHome, true);
+    TwinRig::React(pair.Boy, "Drink", 2, back);
+    pair.Boy->queue_clip(0, "Happy_Eb", false);
+    EXPECT_EQ(busy, 1);
+    EXPECT_EQ(pair.Boy->current_clip(0), "Drink");
+    EXPECT_EQ(pair.Boy->track_size(0), 2u) << "the idle queue is gone, the follow-up waits";
+    EXPECT_TRUE(layer->timer_pending("Boy_Idel"));
+
+    // A reaction inside the wait replaces the clip and restarts the wait: one idle, 2 s after the second.
+    h.advance(1.5);
+    TwinRig::React(pair.Boy, "Laugh", 2, back);
+    EXPECT_EQ(pair.Boy->current_clip(0), "Laugh");
+    EXPECT_EQ(pair.Boy->track_size(0), 1u);
+    h.advance(1.8);
+    EXPECT_EQ(idles, 0);
+    EXPECT_EQ(busy, 1);
+    h.advance(0.3);
+    EXPECT_EQ(idles, 1);
+    EXPECT_EQ(busy, 0);
+    EXPECT_EQ(pair.Boy->track_size(0), 500u);
+    h.advance(3);
+    EXPECT_EQ(idles, 1);
+
+    // A scene without a busy byte; the girl's idle reads her own clips.
+    h.random().fn([](std::size_t, std::string_view) { return 4u; });
+    auto girlIdle = [&] { TwinRig::Idle(pair.Girl, TwinScene::CareHome, false); };
+    TwinRig::React(pair.Girl, "Sad_G", 1, {layer, "Girl_Idel", girlIdle});
+    EXPECT_EQ(pair.Girl->current_clip(0), "Sad_G");
+    h.advance(1.1);
+    EXPECT_EQ(pair.Girl->current_clip(0), "Idle_Eb_G");
+    EXPECT_EQ(pair.Girl->track_size(0), 500u);
+    // A scene whose idle is one looping clip.
+    TwinRig::Idle(pair.Boy, TwinScene::Dressup, true);
+    EXPECT_EQ(pair.Boy->track_size(0), 1u);
+    EXPECT_EQ(pair.Boy->current_clip(0), "Idle");
+}
+
 }  // namespace

@@ -454,6 +454,20 @@ TEST_F(CareHomeTest, ToysAreChosenAndPlayed) {
     h.random().push_for("laugh", {1});
     h.tap(c->toyItem(1)->position());
     EXPECT_EQ(c->Girl->current_clip(0), "Laugh");
+    h.advance(1.5);
+
+    // Taken out of an idle baby's mouth: she is sad, and busy until her idle, so a toy does not cut it short.
+    h.random().push_for("sad", {1});
+    h.tap(kGirlMouth);
+    EXPECT_EQ(c->Girl->current_clip(0), "Sad_G");
+    EXPECT_EQ(c->GirlBusy, 1);
+    h.random().push_for("laugh", {1});
+    h.tap(c->toyItem(2)->position());
+    EXPECT_EQ(c->ToyNo, 2);
+    EXPECT_EQ(c->Girl->current_clip(0), "Sad_G");
+    h.advance(2.1);
+    EXPECT_EQ(c->GirlBusy, 0);
+    EXPECT_EQ(c->Girl->track_size(0), 500u);
 }
 
 TEST_F(CareHomeTest, PowderCountsWhenPutBackAndPuffsOverTheBabies) {
