@@ -78,8 +78,8 @@ TEST(MediaScene, SkeletonBurstMenuAndLabelAllShowInAScreenshot) {
     // Ring: particles around the emitter.
     EXPECT_GT(ring_particles(app), 0);
     EXPECT_GT(lit_pixels(shot, {750 - 120, 560 - 120, 240, 240}), 20);
-    // Menu item: a green circle at the window centre plus its offset.
-    Rgba8 c = shot.pixel(512 - 350, 384 - 250);
+    // Menu item: a green circle at the window centre plus its offset (its disc, beside the look in the middle).
+    Rgba8 c = shot.pixel(512 - 350 - 85, 384 - 250);
     EXPECT_GT(c.g, c.r);
     EXPECT_GT(c.g, 150);
     // Label: white text inside its box.

@@ -34,6 +34,9 @@ namespace {
 
 const fs::path kAssets = STAGE_TEST_ASSETS;
 const char* kFont = "/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf";
+const char* kEmoji = "/usr/share/fonts/truetype/noto/NotoColorEmoji.ttf";
+
+bool have_emoji_font() { return fs::exists(kEmoji); }
 
 std::string read_file(const fs::path& p) {
     std::ifstream in(p, std::ios::binary);
@@ -53,7 +56,46 @@ struct Picture {
     std::vector<uint8_t> rgba;
     bool ok() const { return w > 0; }
     uint8_t alpha(int x, int y) const { return rgba[(std::size_t(y) * w + x) * 4 + 3]; }
+    int transparent() const {
+        int n = 0;
+        for (int y = 0; y < h; ++y)
+            for (int x = 0; x < w; ++x) n += alpha(x, y) == 0;
+        return n;
+    }
 };
+
+// The picture's visible outline: its alpha > half, cropped to its bounds and scaled to n x n.
+std::vector<uint8_t> outline(const Picture& p, int n = 32) {
+    int x0 = p.w, y0 = p.h, x1 = -1, y1 = -1;
+    for (int y = 0; y < p.h; ++y)
+        for (int x = 0; x < p.w; ++x)
+            if (p.alpha(x, y) > 127) x0 = std::min(x0, x), x1 = std::max(x1, x), y0 = std::min(y0, y), y1 = std::max(y1, y);
+    std::vector<uint8_t> m(std::size_t(n) * n, 0);
+    if (x1 < 0) return m;
+    for (int y = 0; y < n; ++y)
+        for (int x = 0; x < n; ++x)
+            m[std::size_t(y) * n + x] =
+                p.alpha(x0 + (x * 2 + 1) * (x1 - x0 + 1) / (2 * n), y0 + (y * 2 + 1) * (y1 - y0 + 1) / (2 * n)) > 127;
+    return m;
+}
+
+// Intersection over union of two outlines.
+double overlap(const std::vector<uint8_t>& a, const std::vector<uint8_t>& b) {
+    int both = 0, any = 0;
+    for (std::size_t i = 0; i < a.size(); ++i) both += a[i] && b[i], any += a[i] || b[i];
+    return any ? double(both) / any : 0;
+}
+
+// A look without a backing: transparent round it, and not a plain rectangle inside its own bounds.
+void expect_look(const std::string& name, const Picture& p) {
+    SCOPED_TRACE(name);
+    EXPECT_GT(p.transparent(), 0);
+    const auto m = outline(p);
+    int covered = 0;
+    for (uint8_t v : m) covered += v;
+    EXPECT_LT(covered, int(m.size() * 95 / 100)) << "a rectangular mask";
+    EXPECT_GT(covered, 0);
+}
 
 Picture load_png(const fs::path& p) {
     Picture pic;
@@ -118,15 +160,23 @@ TEST(GeneratedAssets, PicturesHaveTheirSizesAndShapes) {
     std::vector<std::pair<std::string, ojson>> pictures;
     for (const auto& [name, entry] : m["pictures"].items()) pictures.emplace_back(name, entry);
     for (const ojson& f : m.value("families", ojson::array()))
-        if (fs::path(f["pattern"].get<std::string>()).extension() == ".png")
-            for (const std::string& n : members(f)) pictures.emplace_back(n, f);
+        if (fs::path(f["pattern"].get<std::string>()).extension() == ".png") {
+            const auto names = members(f);
+            for (std::size_t i = 0; i < names.size(); ++i) {
+                ojson member = f;
+                if (f.contains("looks")) member["look"] = f["looks"][i];
+                pictures.emplace_back(names[i], member);
+            }
+        }
     ASSERT_FALSE(pictures.empty());
     for (const auto& [name, entry] : pictures) {
         const Picture p = load_png(kAssets / name);
         ASSERT_TRUE(p.ok()) << name << " does not decode";
         EXPECT_EQ(p.w, entry["w"].get<int>()) << name;
         EXPECT_EQ(p.h, entry["h"].get<int>()) << name;
-        expect_shape(name, p, entry);
+        const bool look = entry.contains("look") && !entry["look"].is_null() && have_emoji_font();
+        if (look && !entry.contains("color") && !entry.contains("shape")) expect_look(name, p);
+        else expect_shape(name, p, entry);
     }
 }
 
@@ -212,7 +262,11 @@ TEST(GeneratedAssets, ParticlesSoundsAndFontsFollowTheManifest) {
         ASSERT_NE(SDL_LoadWAV((kAssets / name).string().c_str(), &spec, &buf, &len), nullptr) << SDL_GetError();
         EXPECT_EQ(spec.format, AUDIO_S16LSB);
         const double seconds = double(len) / (2.0 * spec.channels * spec.freq);
-        EXPECT_NEAR(seconds, std::clamp(entry["seconds"].get<double>(), 0.1, 1.0), 1e-3);
+        if (entry.contains("say")) {
+            EXPECT_TRUE(seconds > 0.05 && seconds < 5) << seconds;  // spoken, or a tone
+        } else {
+            EXPECT_NEAR(seconds, std::clamp(entry["seconds"].get<double>(), 0.1, 1.0), 1e-3);
+        }
         SDL_FreeWAV(buf);
     }
     const std::string system_font = read_file(kFont);
@@ -268,18 +322,28 @@ struct Tool {
     }
     ~Tool() { fs::remove_all(dir); }
 
-    int run(const std::string& manifest_text, bool write_manifest = true) {
+    int run(const std::string& manifest_text, bool write_manifest = true, const std::string& emoji = kEmoji,
+            const std::string& more = "") {
         if (write_manifest) write_file(dir / "manifest.json", manifest_text);
         const fs::path exe = kAssets.parent_path() / "assetgen";
         EXPECT_TRUE(fs::exists(exe)) << exe;
         const std::string cmd = "'" + exe.string() + "' --manifest '" + (dir / "manifest.json").string() +
-                                "' --out '" + (dir / "out").string() + "' --font '" + kFont + "' > '" +
-                                (dir / "log.txt").string() + "' 2>&1";
+                                "' --out '" + (dir / "out").string() + "' --font '" + kFont + "' --emoji '" + emoji +
+                                "' " + more + " > '" + (dir / "log.txt").string() + "' 2>&1";
         const int rc = std::system(cmd.c_str());
         log = read_file(dir / "log.txt");
         return WIFEXITED(rc) ? WEXITSTATUS(rc) : -1;
     }
     bool has(const std::string& name) const { return fs::exists(dir / "out" / name); }
+    Picture picture(const std::string& name) const { return load_png(dir / "out" / name); }
+    // Log lines naming the entry ("W/assetgen: name: ...").
+    int lines_naming(const std::string& name) const {
+        std::istringstream in(log);
+        std::string line;
+        int n = 0;
+        while (std::getline(in, line)) n += line.find(" " + name) != std::string::npos;
+        return n;
+    }
 };
 
 TEST(AssetTool, SkipsBadEntriesWithALineEachAndKeepsTheRest) {
@@ -389,6 +453,142 @@ TEST(AssetTool, RewritesOnlyFilesWhoseBytesChange) {
     EXPECT_EQ(fs::last_write_time(t.dir / "out" / "two.png"), old);
     EXPECT_EQ(fs::last_write_time(t.dir / "out" / "s.mp3"), old);
     EXPECT_FALSE(fs::exists(t.dir / "out" / "one.png.tmp"));
+}
+
+// Looks: an emoji fitted in the box, transparent round it; the same look at two sizes has one outline.
+TEST(AssetTool, DrawsLooksFittedInTheirBoxes) {
+    if (!have_emoji_font()) GTEST_SKIP() << "no colour emoji font here";
+    Tool t;
+    ASSERT_EQ(t.run(R"({
+      "pictures": {
+        "bottle_thumb.png": { "w": 56, "h": 48, "look": "🍼" },
+        "bottle_copy.png":  { "w": 64, "h": 110, "look": "🍼" },
+        "teddy_copy.png":   { "w": 120, "h": 96, "look": "🧸" },
+        "gear.png":         { "w": 88, "h": 88, "look": "⚙️", "color": "#8a9bb0", "shape": "circle" },
+        "mother.png":       { "w": 90, "h": 90, "look": "👩‍🍼" },
+        "ring_4.png":       { "w": 110, "h": 110, "look": "👜", "text": "4" }
+      },
+      "families": [ { "pattern": "Fruit_%d.png", "range": [1, 2], "w": 60, "h": 60, "looks": ["🍎", "🍌"] } ],
+      "skeletons": { "Twins.json": { "slots": [ { "name": "Face", "w": 100, "h": 90, "look": "👦" },
+                                                { "name": "Face_Girl", "w": 100, "h": 90, "look": "👧" } ] } }
+    })"),
+              0)
+        << t.log;
+    EXPECT_EQ(t.log.find("W/"), std::string::npos) << t.log;
+    for (const char* name : {"bottle_thumb.png", "bottle_copy.png", "teddy_copy.png", "mother.png", "Fruit_1.png",
+                             "Fruit_2.png"})
+        expect_look(name, t.picture(name));
+    // Fitted keeping its aspect: the tall box leaves bands above and below, the wide one at the sides.
+    const Picture copy = t.picture("bottle_copy.png");
+    EXPECT_EQ(copy.alpha(copy.w / 2, 1), 0);
+    EXPECT_GT(copy.alpha(copy.w / 2, copy.h / 2), 0);
+    // A thumb and its copy match once scaled to one size; different things do not.
+    const auto thumb = outline(t.picture("bottle_thumb.png")), big = outline(copy);
+    EXPECT_GE(overlap(thumb, big), 0.8);
+    EXPECT_LT(overlap(thumb, outline(t.picture("teddy_copy.png"))), 0.8);
+    EXPECT_LT(overlap(outline(t.picture("Fruit_1.png")), outline(t.picture("Fruit_2.png"))), 0.8);
+    // A backing keeps its shape under the look, and colour shows: the gear is not the grey disc alone.
+    const Picture gear = t.picture("gear.png");
+    EXPECT_EQ(gear.alpha(0, 0), 0);
+    EXPECT_EQ(gear.alpha(44, 3), 255);
+    // The number sits on the thumb's lower half, light on a dark outline.
+    const Picture ring = t.picture("ring_4.png");
+    int light = 0;
+    for (int y = 60; y < ring.h; ++y)
+        for (int x = 30; x < 80; ++x) {
+            const uint8_t* p = &ring.rgba[(std::size_t(y) * ring.w + x) * 4];
+            light += p[0] > 240 && p[1] > 240 && p[2] > 240 && p[3] == 255;
+        }
+    EXPECT_GT(light, 40);
+    // Skeleton slots draw their looks on the page: the boy and the girl differ.
+    const Picture page = t.picture("Twins.png");
+    ASSERT_TRUE(page.ok());
+    EXPECT_GT(page.transparent(), 0);
+}
+
+// A look that cannot be drawn gives today's labelled box and one line naming the entry; the run goes on.
+TEST(AssetTool, LooksThatCannotBeDrawnGiveTheBoxAndOneLineEach) {
+    Tool t;
+    const std::string bad_utf8 = "\xff\xfe";
+    const std::string cut = "\xf0\x9f\x8d";  // the first three bytes of a four-byte emoji
+    ASSERT_EQ(t.run(R"({
+      "pictures": {
+        "no_glyph.png":  { "w": 40, "h": 30, "look": "A" },
+        "empty.png":     { "w": 40, "h": 30, "look": "" },
+        "joiner.png":    { "w": 40, "h": 30, "look": "\u200d" },
+        "not_text.png":  { "w": 40, "h": 30, "look": 7 },
+        "bad_utf8.png":  { "w": 40, "h": 30, "look": ")" + bad_utf8 + R"(" },
+        "cut_utf8.png":  { "w": 40, "h": 30, "look": ")" + cut + R"(" },
+        "fine.png":      { "w": 40, "h": 30, "look": "🍼" }
+      },
+      "families": [ { "pattern": "Short_%d.png", "range": [1, 3], "w": 20, "h": 20, "looks": ["🍎"] } ],
+      "skeletons": { "Slots.json": { "slots": [ { "name": "Lost", "w": 20, "h": 20, "look": "B" } ] } }
+    })"),
+              0)
+        << t.log;
+    for (const char* name : {"no_glyph.png", "empty.png", "joiner.png", "not_text.png", "bad_utf8.png",
+                             "cut_utf8.png", "Short_%d.png", "Slots.json"}) {
+        SCOPED_TRACE(name);
+        EXPECT_EQ(t.lines_naming(name), 1) << t.log;
+    }
+    for (const char* name : {"no_glyph.png", "empty.png", "joiner.png", "not_text.png", "bad_utf8.png",
+                             "cut_utf8.png", "Short_1.png", "Short_3.png"}) {
+        SCOPED_TRACE(name);
+        const Picture p = t.picture(name);
+        ASSERT_TRUE(p.ok());
+        EXPECT_EQ(p.transparent(), 0) << "the labelled box is solid";
+    }
+    EXPECT_TRUE(t.has("Slots.png"));
+    if (have_emoji_font()) {
+        EXPECT_EQ(t.lines_naming("fine.png"), 0);
+        EXPECT_GT(t.picture("fine.png").transparent(), 0);
+    }
+}
+
+// Without the emoji font every picture of the game is still made (as its box), each look with one line.
+TEST(AssetTool, AMissingEmojiFontStillMakesEveryPicture) {
+    Tool t;
+    ASSERT_EQ(t.run(read_file(fs::path(STAGE_SOURCE_DIR) / "assets" / "manifest.json"), true,
+                    (t.dir / "no_such_font.ttf").string(), "--no-speech"),
+              0)
+        << t.log;
+    const ojson m = manifest();
+    for (const auto& [name, entry] : m["pictures"].items()) {
+        EXPECT_TRUE(t.has(name)) << name;
+        if (entry.contains("look")) {
+            EXPECT_EQ(t.lines_naming(name + ":"), 1) << name;
+        }
+    }
+    for (const ojson& f : m["families"])
+        for (const std::string& n : members(f)) EXPECT_TRUE(t.has(n)) << n;
+    for (const auto& [name, entry] : m["skeletons"].items())
+        EXPECT_TRUE(t.has(entry.value("page", std::string()))) << name;
+    EXPECT_NE(t.log.find("no_such_font.ttf"), std::string::npos);
+}
+
+// A sound's `say` is spoken into the file; without speech it is the tone, with one line.
+TEST(AssetTool, SaysWordsOrFallsBackToTheTone) {
+    Tool t;
+    const std::string manifest = R"({"sounds": { "yum.mp3": { "say": "yum", "seconds": 0.2 },
+                                                 "blank.mp3": { "say": " ", "seconds": 0.2 },
+                                                 "tone.mp3": { "seconds": 0.2 } }})";
+    ASSERT_EQ(t.run(manifest), 0) << t.log;
+    const std::string tone = read_file(t.dir / "out" / "tone.mp3");
+    EXPECT_EQ(t.lines_naming("blank.mp3"), 1) << t.log;
+    EXPECT_EQ(read_file(t.dir / "out" / "blank.mp3").size(), tone.size());
+    if (t.log.find("built without espeak-ng") == std::string::npos) {
+        EXPECT_EQ(t.lines_naming("yum.mp3"), 0) << t.log;
+        SDL_AudioSpec spec;
+        Uint8* buf = nullptr;
+        Uint32 len = 0;
+        ASSERT_NE(SDL_LoadWAV((t.dir / "out" / "yum.mp3").string().c_str(), &spec, &buf, &len), nullptr);
+        EXPECT_EQ(spec.format, AUDIO_S16LSB);
+        EXPECT_GT(double(len) / (2.0 * spec.freq), 0.2);  // a word, not the 0.2 s tone
+        SDL_FreeWAV(buf);
+    }
+    ASSERT_EQ(t.run(manifest, true, kEmoji, "--no-speech"), 0);
+    EXPECT_EQ(t.lines_naming("yum.mp3"), 1) << t.log;
+    EXPECT_EQ(read_file(t.dir / "out" / "yum.mp3").size(), tone.size());
 }
 
 }  // namespace

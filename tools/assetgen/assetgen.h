@@ -1,5 +1,6 @@
 #pragma once
 #include <cstdint>
+#include <mutex>
 #include <optional>
 #include <string>
 #include <vector>
@@ -33,21 +34,34 @@ private:
     int written_ = 0;
 };
 
-// Labels: the system font at a few small sizes.
+// What one entry makes, kept until the run writes the entries in manifest order.
+struct Files {
+    std::vector<std::pair<std::string, std::string>> required;  // all or none
+    std::vector<std::pair<std::string, std::string>> if_free;   // written only when no entry claimed the name
+    void add(std::string name, std::string bytes) { required.emplace_back(std::move(name), std::move(bytes)); }
+};
+
+// The fonts one worker uses: the label font at a few sizes and the colour emoji font for looks.
+// Each worker has its own (a font is used by one thread at a time); opening and closing is serialised.
 class Fonts {
 public:
-    explicit Fonts(std::string path) : path_(std::move(path)) {}
+    explicit Fonts(std::string path, std::string emoji_path = {})
+        : path_(std::move(path)), emoji_path_(std::move(emoji_path)) {}
     ~Fonts();
     Fonts(const Fonts&) = delete;
     Fonts& operator=(const Fonts&) = delete;
     const std::string& path() const { return path_; }
-    // Null when the font cannot be opened (logged once).
+    // Null when the font cannot be opened (logged once per run).
     void* at_size(int pt);
+    // Null when the emoji font cannot be opened; `why` then says so (the entry logs it).
+    void* emoji(std::string& why);
 
 private:
-    std::string path_;
+    std::string path_, emoji_path_;
     std::vector<std::pair<int, void*>> open_;
-    bool failed_ = false;
+    void* emoji_ = nullptr;
+    std::string emoji_error_;
+    bool failed_ = false, emoji_tried_ = false;
 };
 
 // RGBA8 picture, top row first.
@@ -79,18 +93,43 @@ bool positive_size(const json& entry, const std::string& what, int& w, int& h);
 
 // Draws a labelled box of the given shape onto the canvas at the box.
 void draw_labelled(Canvas& c, const Box& at, const Shape& shape, Colour fill, const std::string& label, Fonts& fonts);
+
+// A look: one emoji drawn by the colour font, cropped to its visible pixels. Nullopt when the text is empty,
+// not UTF-8, not in the font or the font is missing; `why` then says which.
+std::optional<Canvas> render_look(const json& look, Fonts& fonts, std::string& why);
+// Draws src over the canvas, fitted inside the box keeping its aspect, centred.
+void draw_fitted(Canvas& c, const Box& at, const Canvas& src);
+// A short text (a level number) written large at the bottom middle of the box, light with a dark outline.
+void draw_badge(Canvas& c, const Box& at, const std::string& text, Fonts& fonts);
+// The part of a box a look takes over a backing of the given shape (inside a disc, a little in from a box).
+Box look_room(const Box& at, const Shape& backing);
 // PNG bytes of the canvas ("" when encoding fails, logged).
 std::string encode_png(const Canvas& c);
 
 // The writers: each validates one manifest entry, logs and returns false when it skips it.
-bool make_picture(const std::string& name, const json& entry, Output& out, Fonts& fonts);
-bool make_skeleton(const std::string& name, const json& entry, Output& out, Fonts& fonts);
-bool make_particle(const std::string& name, const json& entry, Output& out, Fonts& fonts);
-bool make_sound(const std::string& name, const json& entry, Output& out);
-bool make_font(const std::string& name, Output& out, const std::string& font_bytes);
+// They may run on several threads at once; the files are written later, in manifest order.
+bool make_picture(const std::string& name, const json& entry, Files& out, Fonts& fonts);
+bool make_skeleton(const std::string& name, const json& entry, Files& out, Fonts& fonts);
+bool make_particle(const std::string& name, const json& entry, Files& out, Fonts& fonts);
+bool make_sound(const std::string& name, const json& entry, Files& out);
+bool make_font(const std::string& name, Files& out, const std::string& font_bytes);
+
+// Speech for sounds that say a word: off, or espeak-ng (when built with it). Thread-safe.
+void set_speech(bool on);
+// 16-bit mono PCM samples of the text and their rate; false with `why` when it cannot be spoken.
+bool speak(const std::string& text, std::vector<int16_t>& samples, uint32_t& rate, std::string& why);
+
+// Serialises font opening and closing (the font library is shared by the workers).
+std::mutex& font_lock();
 
 // Names of a printf-style family ("Thumb_%d.png" over [1, 3]); empty (logged) when the pattern or range is bad.
 std::vector<std::string> expand_family(const std::string& pattern, const json& range, const std::string& what);
+
+// Code points of a UTF-8 text; false when it is not well-formed (overlongs, surrogates, cut sequences).
+bool decode_utf8(const std::string& s, std::vector<uint32_t>& out);
+// The text with every byte that is not UTF-8 replaced by U+FFFD (the JSON reader refuses such bytes).
+inline constexpr const char* kReplacement = "\xef\xbf\xbd";
+std::string repair_utf8(const std::string& s, int& replaced);
 
 // Whether the file name is a plain relative name that stays inside the output folder.
 bool safe_name(const std::string& name);

@@ -1,4 +1,5 @@
 #include <algorithm>
+#include <atomic>
 #include <cctype>
 #include <cstdio>
 #include <filesystem>
@@ -60,22 +61,48 @@ bool Output::put(const std::string& name, const std::string& bytes) {
     return true;
 }
 
+std::mutex& font_lock() {
+    static std::mutex m;
+    return m;
+}
+
 Fonts::~Fonts() {
+    std::lock_guard<std::mutex> lock(font_lock());
     for (auto& [pt, f] : open_) TTF_CloseFont(static_cast<TTF_Font*>(f));
+    if (emoji_) TTF_CloseFont(static_cast<TTF_Font*>(emoji_));
 }
 
 void* Fonts::at_size(int pt) {
     for (auto& [size, f] : open_)
         if (size == pt) return f;
     if (failed_) return nullptr;
+    std::lock_guard<std::mutex> lock(font_lock());
     TTF_Font* f = TTF_OpenFont(path_.c_str(), pt);
     if (!f) {
         failed_ = true;
-        stage::log::warn(kTag, "label font %s unusable (%s); pictures get no labels", path_.c_str(), TTF_GetError());
+        static std::atomic<bool> told{false};
+        if (!told.exchange(true))
+            stage::log::warn(kTag, "label font %s unusable (%s); pictures get no labels", path_.c_str(), TTF_GetError());
         return nullptr;
     }
     open_.emplace_back(pt, f);
     return f;
+}
+
+void* Fonts::emoji(std::string& why) {
+    if (!emoji_tried_) {
+        emoji_tried_ = true;
+        std::lock_guard<std::mutex> lock(font_lock());
+        if (emoji_path_.empty()) {
+            emoji_error_ = "no emoji font given";
+        } else {
+            // A bitmap font's size argument picks a strike; the colour font has one.
+            emoji_ = TTF_OpenFont(emoji_path_.c_str(), 109);
+            if (!emoji_) emoji_error_ = "no emoji font " + emoji_path_ + " (" + TTF_GetError() + ")";
+        }
+    }
+    if (!emoji_) why = emoji_error_;
+    return emoji_;
 }
 
 static bool byte_value(const json& v, uint8_t& out) {

@@ -1,10 +1,14 @@
-// assetgen --manifest FILE --out DIR [--font TTF]
+// assetgen --manifest FILE --out DIR [--font TTF] [--emoji TTF] [--jobs N] [--no-speech]
 // Writes the placeholder assets the manifest lists; files whose bytes would not change are left alone.
+#include <algorithm>
+#include <atomic>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <thread>
 
 #include <SDL_ttf.h>
 
@@ -35,14 +39,24 @@ Kind kind_of(const std::string& name) {
     return Kind::unknown;
 }
 
+struct Job {
+    Kind kind;
+    std::string name;
+    json entry;
+};
+
+struct Done {
+    bool ok = false;
+    Files files;
+};
+
 struct Run {
     Output out;
-    Fonts fonts;
-    std::string font_bytes;
+    std::string font_path, emoji_path, font_bytes;
     int skipped = 0;
+    std::vector<Job> jobs;
 
     void one(Kind want, const std::string& name, const json& entry) {
-        bool ok = false;
         if (!safe_name(name)) {
             stage::log::warn(kTag, "\"%s\": not a plain relative file name, skipped", name.c_str());
         } else if (kind_of(name) != want) {
@@ -50,16 +64,57 @@ struct Run {
         } else if (want != Kind::font && !entry.is_object()) {
             stage::log::warn(kTag, "%s: entry must be an object, skipped", name.c_str());
         } else {
-            switch (want) {
-                case Kind::picture: ok = make_picture(name, entry, out, fonts); break;
-                case Kind::sound: ok = make_sound(name, entry, out); break;
-                case Kind::particle: ok = make_particle(name, entry, out, fonts); break;
-                case Kind::skeleton: ok = make_skeleton(name, entry, out, fonts); break;
-                case Kind::font: ok = make_font(name, out, font_bytes); break;
-                case Kind::unknown: break;
-            }
+            jobs.push_back(Job{want, name, entry});
+            return;
         }
-        if (!ok) ++skipped;
+        ++skipped;
+    }
+
+    Done make(const Job& j, Fonts& fonts) const {
+        Done d;
+        switch (j.kind) {
+            case Kind::picture: d.ok = make_picture(j.name, j.entry, d.files, fonts); break;
+            case Kind::sound: d.ok = make_sound(j.name, j.entry, d.files); break;
+            case Kind::particle: d.ok = make_particle(j.name, j.entry, d.files, fonts); break;
+            case Kind::skeleton: d.ok = make_skeleton(j.name, j.entry, d.files, fonts); break;
+            case Kind::font: d.ok = make_font(j.name, d.files, font_bytes); break;
+            case Kind::unknown: break;
+        }
+        return d;
+    }
+
+    // Writes what one entry made; the first entry to claim a name keeps it.
+    bool commit(const Job& j, Done& d) {
+        if (!d.ok) return false;
+        if (d.files.required.size() > 1 &&
+            std::any_of(d.files.required.begin(), d.files.required.end(),
+                        [&](const auto& f) { return out.claimed(f.first); })) {
+            stage::log::warn(kTag, "%s: its json, atlas or page name is taken by another entry, skipped",
+                             j.name.c_str());
+            return false;
+        }
+        bool ok = true;
+        for (auto& [name, bytes] : d.files.required) ok = out.put(name, bytes) && ok;
+        for (auto& [name, bytes] : d.files.if_free)
+            if (!out.claimed(name)) out.put(name, bytes);
+        return ok;
+    }
+
+    // Makes every entry on `workers` threads, then writes them in manifest order.
+    void make_all(int workers) {
+        std::vector<Done> done(jobs.size());
+        std::atomic<std::size_t> next{0};
+        auto work = [&] {
+            Fonts fonts(font_path, emoji_path);
+            for (std::size_t i = next++; i < jobs.size(); i = next++) done[i] = make(jobs[i], fonts);
+        };
+        workers = std::clamp(workers, 1, int(std::max<std::size_t>(jobs.size(), 1)));
+        std::vector<std::thread> threads;
+        for (int i = 1; i < workers; ++i) threads.emplace_back(work);
+        work();
+        for (auto& t : threads) t.join();
+        for (std::size_t i = 0; i < jobs.size(); ++i)
+            if (!commit(jobs[i], done[i])) ++skipped;
     }
 
     void section(const json& m, const char* key, Kind kind) {
@@ -70,6 +125,14 @@ struct Run {
             return;
         }
         for (const auto& [name, entry] : m[key].items()) one(kind, name, entry);
+    }
+
+    // A family's per-member list (`looks`, `texts`, `says`, `colors`): one per member in order, or none (logged once).
+    static const json* per_member(const json& f, const char* key, std::size_t members, const std::string& what) {
+        if (!f.contains(key)) return nullptr;
+        if (f[key].is_array() && f[key].size() == members) return &f[key];
+        stage::log::warn(kTag, "%s: %s must list one per member (%zu), left out", what.c_str(), key, members);
+        return nullptr;
     }
 
     void families(const json& m) {
@@ -94,30 +157,51 @@ struct Run {
             }
             const auto names = expand_family(pattern, f["range"], pattern);
             if (names.empty()) ++skipped;
-            for (const std::string& n : names) one(kind, n, f);
+            const json* looks = per_member(f, "looks", names.size(), pattern);
+            const json* texts = per_member(f, "texts", names.size(), pattern);
+            const json* says = per_member(f, "says", names.size(), pattern);
+            const json* colours = per_member(f, "colors", names.size(), pattern);
+            for (std::size_t i = 0; i < names.size(); ++i) {
+                json member = f;
+                for (const char* k : {"looks", "texts", "says", "colors"}) member.erase(k);
+                if (looks) member["look"] = (*looks)[i];
+                if (texts) member["text"] = (*texts)[i];
+                if (says) member["say"] = (*says)[i];
+                if (colours) member["color"] = (*colours)[i];
+                one(kind, names[i], member);
+            }
         }
     }
 };
 
 int usage() {
-    std::fprintf(stderr, "usage: assetgen --manifest FILE --out DIR [--font TTF]\n");
+    std::fprintf(stderr,
+                 "usage: assetgen --manifest FILE --out DIR [--font TTF] [--emoji TTF] [--jobs N] [--no-speech]\n");
     return 2;
 }
 
 }  // namespace
 
 int main(int argc, char** argv) {
-    std::string manifest_path, out_dir, font_path;
+    std::string manifest_path, out_dir, font_path, emoji_path;
+    int workers = int(std::min(8u, std::max(1u, std::thread::hardware_concurrency())));
     for (int i = 1; i < argc; ++i) {
         const bool has_value = i + 1 < argc;
         if (!std::strcmp(argv[i], "--manifest") && has_value) manifest_path = argv[++i];
         else if (!std::strcmp(argv[i], "--out") && has_value) out_dir = argv[++i];
         else if (!std::strcmp(argv[i], "--font") && has_value) font_path = argv[++i];
+        else if (!std::strcmp(argv[i], "--emoji") && has_value) emoji_path = argv[++i];
+        else if (!std::strcmp(argv[i], "--jobs") && has_value) workers = std::atoi(argv[++i]);
+        else if (!std::strcmp(argv[i], "--no-speech")) set_speech(false);
         else return usage();
     }
     if (manifest_path.empty() || out_dir.empty()) return usage();
 
-    const std::string text = read_file(manifest_path);
+    int replaced = 0;
+    const std::string text = repair_utf8(read_file(manifest_path), replaced);
+    if (replaced > 0)
+        stage::log::warn(kTag, "the manifest has %d bytes that are not UTF-8; the texts holding them are not drawn",
+                         replaced);
     json manifest = json::parse(text, nullptr, false, true);
     if (text.empty() || manifest.is_discarded() || !manifest.is_object()) {
         stage::log::error(kTag, "cannot read the manifest %s (missing, or not a JSON object)", manifest_path.c_str());
@@ -133,7 +217,7 @@ int main(int argc, char** argv) {
 
     int skipped = 0, files = 0, written = 0;
     {
-        Run run{Output(out_dir), Fonts(font_path), {}, 0};
+        Run run{Output(out_dir), font_path, emoji_path, {}, 0, {}};
         if (!font_path.empty()) run.font_bytes = read_file(font_path);
         if (run.font_bytes.empty()) stage::log::warn(kTag, "no usable --font; labels and font copies are skipped");
         // Pictures first, so a particle texture may be a declared picture.
@@ -156,6 +240,7 @@ int main(int argc, char** argv) {
                 ++run.skipped;
             }
         }
+        run.make_all(workers);
         skipped = run.skipped;
         files = run.out.files();
         written = run.out.written();

@@ -59,7 +59,7 @@ std::string dot_png() {
 
 }  // namespace
 
-bool make_particle(const std::string& name, const json& entry, Output& out, Fonts&) {
+bool make_particle(const std::string& name, const json& entry, Files& out, Fonts&) {
     auto num = [&](const char* key) -> std::optional<double> {
         if (!entry.contains(key) || !entry[key].is_number()) return std::nullopt;
         return entry[key].get<double>();
@@ -156,11 +156,10 @@ bool make_particle(const std::string& name, const json& entry, Output& out, Font
 
     std::ostringstream xml;
     doc.save(xml, "  ");
-    if (!out.put(name, xml.str())) return false;
-    if (!out.claimed(texture)) {
-        const std::string png = dot_png();
-        if (!png.empty()) out.put(texture, png);
-    }
+    out.add(name, xml.str());
+    // The default dot, unless an entry declares a picture of that name.
+    std::string png = dot_png();
+    if (!png.empty()) out.if_free.emplace_back(texture, std::move(png));
     return true;
 }
 

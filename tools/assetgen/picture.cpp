@@ -166,7 +166,7 @@ std::string encode_png(const Canvas& c) {
     return bytes;
 }
 
-bool make_picture(const std::string& name, const json& entry, Output& out, Fonts& fonts) {
+bool make_picture(const std::string& name, const json& entry, Files& out, Fonts& fonts) {
     int w, h;
     if (!positive_size(entry, name, w, h)) return false;
     Colour fill = colour_for_name(name);
@@ -177,10 +177,36 @@ bool make_picture(const std::string& name, const json& entry, Output& out, Fonts
     }
     const auto shape = parse_shape(entry, w, h, name);
     if (!shape) return false;
+    std::string text;
+    if (entry.contains("text")) {
+        if (!entry["text"].is_string()) {
+            stage::log::warn(kTag, "%s: text must be a string, skipped", name.c_str());
+            return false;
+        }
+        text = entry["text"].get<std::string>();
+    }
     Canvas c(w, h);
-    draw_labelled(c, Box{0, 0, w, h}, *shape, fill, name, fonts);
-    const std::string png = encode_png(c);
-    return !png.empty() && out.put(name, png);
+    const Box all{0, 0, w, h};
+    std::optional<Canvas> look;
+    if (entry.contains("look") && !entry["look"].is_null()) {
+        std::string why;
+        look = render_look(entry["look"], fonts, why);
+        if (!look) stage::log::warn(kTag, "%s: %s; drawn as a labelled box", name.c_str(), why.c_str());
+    }
+    if (!look) {
+        // A text, even an empty one, takes the name's place.
+        draw_labelled(c, all, *shape, fill, entry.contains("text") ? std::string() : name, fonts);
+    } else {
+        // A colour or a shape asks for a backing under the look.
+        const bool backing = entry.contains("color") || entry.contains("shape");
+        if (backing) draw_labelled(c, all, *shape, fill, std::string(), fonts);
+        draw_fitted(c, backing ? look_room(all, *shape) : all, *look);
+    }
+    draw_badge(c, all, text, fonts);
+    std::string png = encode_png(c);
+    if (png.empty()) return false;
+    out.add(name, std::move(png));
+    return true;
 }
 
 }  // namespace assetgen

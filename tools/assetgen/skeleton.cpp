@@ -1,5 +1,6 @@
 #include <algorithm>
 #include <filesystem>
+#include <optional>
 
 #include "assetgen.h"
 #include "core/log.h"
@@ -17,6 +18,8 @@ struct Slot {
     int w = 0, h = 0;
     double x = 0, y = 0;
     Colour colour;
+    bool coloured = false;  // a colour was declared
+    json look;              // null: none
     Box page;  // where its box sits on the page
 };
 
@@ -67,7 +70,7 @@ std::pair<int, int> pack(std::vector<Slot>& slots) {
 
 }  // namespace
 
-bool make_skeleton(const std::string& name, const json& entry, Output& out, Fonts& fonts) {
+bool make_skeleton(const std::string& name, const json& entry, Files& out, Fonts& fonts) {
     const std::string atlas = sibling_name(name, entry, "atlas", ".atlas");
     const std::string page = sibling_name(name, entry, "page", ".png");
     if (!safe_name(atlas) || !safe_name(page) || lower_extension(page) != ".png" ||
@@ -108,7 +111,9 @@ bool make_skeleton(const std::string& name, const json& entry, Output& out, Font
             const auto c = parse_colour(js["color"], what);
             if (!c) return false;
             s.colour = *c;
+            s.coloured = true;
         }
+        if (js.contains("look")) s.look = js["look"];
         slots.push_back(s);
     }
     std::vector<Clip> clips;
@@ -198,18 +203,28 @@ bool make_skeleton(const std::string& name, const json& entry, Output& out, Font
                       std::to_string(s.w) + " " + std::to_string(s.h) + "\n";
 
     Canvas c(page_w, page_h);
-    for (const Slot& s : slots) draw_labelled(c, s.page, Shape{}, s.colour, s.name, fonts);
-    const std::string png = encode_png(c);
-    if (png.empty()) return false;
-
-    if (out.claimed(name) || out.claimed(atlas) || out.claimed(page)) {
-        stage::log::warn(kTag, "%s: its json, atlas or page name is taken by another entry, skipped", name.c_str());
-        return false;
+    for (const Slot& s : slots) {
+        std::optional<Canvas> look;
+        if (!s.look.is_null()) {
+            std::string why;
+            look = render_look(s.look, fonts, why);
+            if (!look)
+                stage::log::warn(kTag, "%s slot \"%s\": %s; drawn as a labelled box", name.c_str(), s.name.c_str(),
+                                 why.c_str());
+        }
+        if (!look) {
+            draw_labelled(c, s.page, Shape{}, s.colour, s.name, fonts);
+            continue;
+        }
+        if (s.coloured) draw_labelled(c, s.page, Shape{}, s.colour, std::string(), fonts);
+        draw_fitted(c, s.coloured ? look_room(s.page, Shape{}) : s.page, *look);
     }
-    const bool ok_json = out.put(name, doc.dump(1) + "\n");
-    const bool ok_atlas = out.put(atlas, atlas_text);
-    const bool ok_page = out.put(page, png);
-    return ok_json && ok_atlas && ok_page;
+    std::string png = encode_png(c);
+    if (png.empty()) return false;
+    out.add(name, doc.dump(1) + "\n");
+    out.add(atlas, atlas_text);
+    out.add(page, std::move(png));
+    return true;
 }
 
 }  // namespace assetgen
