@@ -73,6 +73,27 @@ void IdleQueue(SkeletonNode* node, const char* odd_clip, const char* even_clip, 
     for (int i = 0; i < count; ++i) node->queue_clip(0, (rand32("idle") & 1u) ? odd_clip : even_clip, false);
 }
 
+void DisableThumb(Node* thumb) {
+    if (!thumb) return;
+    thumb->set_color(kThumbGrey);
+    thumb->set_opacity(200);
+}
+
+void EnableThumb(Node* thumb) {
+    if (!thumb) return;
+    thumb->set_color(kWhite);
+    thumb->set_opacity(255);
+}
+
+void StartLoopSound(uint32_t& id, const std::string& file) {
+    if (id == 0) id = audio().play_effect(file, true);
+}
+
+void StopLoopSound(uint32_t& id) {
+    if (id) audio().stop_effect(id);
+    id = 0;
+}
+
 void BackToLevelScreen() {
     audio().stop_all_effects();
     PlayEffect("tap.mp3");

@@ -3,6 +3,7 @@
 #include <string>
 #include <vector>
 
+#include "core/color.h"
 #include "core/math.h"
 
 namespace stage {
@@ -47,6 +48,16 @@ stage::ParticleSystem* CompleteBurst(stage::Node* parent, stage::Vec2 at, int z 
 // IdleQueue: clear the tracks, then queue `count` one-shot clips on track 0, each `odd_clip` when a fresh
 // random number is odd and `even_clip` when it is even.
 void IdleQueue(stage::SkeletonNode* node, const char* odd_clip, const char* even_clip, int count);
+
+// A thumb that is done: tinted grey and at opacity 200, at once. EnableThumb: white and 255 (ready).
+inline constexpr stage::Rgb kThumbGrey{166, 166, 166};
+void DisableThumb(stage::Node* thumb);
+void EnableThumb(stage::Node* thumb);
+
+// LoopSound: starts `file` looping into `id` unless one already plays there; StopLoopSound stops it and
+// clears the id.
+void StartLoopSound(uint32_t& id, const std::string& file);
+void StopLoopSound(uint32_t& id);
 
 // The Back key of a level: stop all effects, "tap.mp3", the level map at once.
 void BackToLevelScreen();

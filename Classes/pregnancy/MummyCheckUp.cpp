@@ -1,3 +1,682 @@
 #include "pregnancy/MummyCheckUp.h"
 
-stage::Scene* MummyCheckUp::createScene() { return sceneWith<MummyCheckUp>(); }
+#include <cmath>
+#include <string>
+
+#include "common/LevelHelpers.h"
+#include "shell/Setting_panel.h"
+#include "shell/SoundAction.h"
+#include "shell/mHelper.h"
+#include "action/actions.h"
+#include "core/random.h"
+#include "particle/particle_system.h"
+#include "render/frame_animation.h"
+#include "scene/progress_bar.h"
+#include "scene/scene.h"
+#include "scene/sprite.h"
+#include "skeleton/skeleton.h"
+#include "ui/label.h"
+
+using namespace stage;
+
+namespace {
+constexpr int kPanelZ = 15;
+constexpr int kHandZ = 5;
+constexpr int kProbeZ = -1;
+constexpr int kUseZ = 20;
+constexpr int kBulbZ = 10;
+constexpr int kBurstZ = 50;
+
+constexpr uint8_t kWaiting = 254;
+constexpr uint8_t kReady = 255;
+constexpr uint32_t kEndless = 4294967295u;
+
+// The hint hand flies |distance x 0.15 / 100| seconds and rests 0.15 s at each end.
+constexpr double kHintFactor = 0.15, kHintK = 100, kHintPause = 0.15;
+constexpr float kHintLift = 35;
+constexpr Vec2 kHintTip{15, -35}, kHintRingTip{25, -35};
+
+// Where the ring stands, per step and mother.
+constexpr Vec2 kCapRing1{139, 626.5f}, kCapRing2{871.5f, 613.5f};
+constexpr Vec2 kThermoRing1{156.5f, 486.5f}, kThermoRing2{846, 473};
+constexpr Vec2 kStethoRing1{202, 443}, kStethoRing2{856.5f, 393.5f};
+constexpr Vec2 kTapeRing1{273.5f, 253}, kTapeRing2{749.5f, 274.5f};
+constexpr Vec2 kCuffRing1{74, 335.5f};
+
+// A cap hits within this distance of the ring, the ring inside its box.
+constexpr float kCapReach = 35;
+
+// Probe offsets from the finger.
+constexpr Vec2 kThermoProbe{-110, -40}, kStethoProbe{0, 100};
+
+// Thermometer: its show, and the display's timer.
+constexpr double kThermoShow1 = 5.36, kThermoShow2 = 5.16, kThermoBurst = 5.16, kThermoBack = 5.01;
+constexpr double kThermoTick = 1.1;
+constexpr Vec2 kThermoRest1{274.5f, 527}, kThermoRest2{959.5f, 514.5f};
+
+// Stethoscope: 4 s of heart lines and read-outs, the hand back at 4.2 s.
+constexpr double kStethoShow = 4, kStethoLock = 4.2;
+constexpr Vec2 kStethoRest1{214, 320.5f}, kStethoRest2{864.5f, 268.5f};
+
+// Tape: mother 1's show ends at 3.7 s, mother 2's at 3.75 s.
+constexpr double kTapeShow1 = 3.7, kTapeShow2 = 3.75;
+constexpr Vec2 kTapeAt1{20, -65}, kTapeAt2{10, -95};
+
+const char* const kDigital = "digital-7.ttf";
+const char* const kFutura = "FuturaPTHeavy.ttf";
+
+// A tool's return from its show: back to the thumb in `seconds`, hidden, parked (and shown again, ready to
+// be picked up next time, when `reshow`).
+Action* flyHome(Node* thumb, double seconds, bool reshow) {
+    std::vector<Action*> steps{act::move_to(seconds, thumb->position()), act::hide(), act::place(ParkPos)};
+    if (reshow) steps.push_back(act::show());
+    return act::sequence(steps);
+}
+
+// A thumb's end of a show: shown again after `delay`, greyed as done when `done`.
+Action* thumbBack(double delay, bool done, Node* thumb) {
+    std::vector<Action*> steps{act::wait(delay)};
+    if (done) steps.push_back(act::call([thumb] { DisableThumb(thumb); }));
+    steps.push_back(act::show());
+    return act::sequence(steps);
+}
+
+Sprite* fitSprite(const char* picture, Vec2 at) {
+    Sprite* s = Sprite::create(picture);
+    s->set_position(at);
+    s->set_scale(FitScaleX(), FitScaleY());
+    return s;
+}
+
+Label* readOut(Node* machine, const char* text, Vec2 at, Rgba8 color) {
+    Label* l = Label::create(text, kDigital, 30);
+    l->set_dimensions(0, 0);
+    l->set_align(HAlign::left, VAlign::top);
+    l->set_text_color(color);
+    l->set_position(at);
+    l->set_visible(false);
+    machine->add_child(l);
+    return l;
+}
+}  // namespace
+
+Scene* MummyCheckUp::createScene() { return sceneWith<MummyCheckUp>(); }
+
+bool MummyCheckUp::init() {
+    if (!ScreenLayer::init()) return false;
+    Panel = Setting_panel::addTo(this, kPanelZ);
+
+    const Vec2 win = WinSize();
+    Bg = fitSprite("Mom_checkup_bg.png", {win.x / 2, win.y / 2});
+    add_child(Bg);
+
+    NextBtn = Sprite::create("SAL_next_button.png");
+    NextBtn->set_position(965, 705);
+    NextBtn->set_scale(0);
+    add_child(NextBtn);
+
+    buildMachine();
+    buildTable();
+    buildTools();
+
+    IsZoom = false;
+    StepNo = 1;
+    SetIndication();
+    CharNo = 1;
+
+    registerListeners();
+    // The app leaving the screen mid-drag: the tool goes home as after a miss, and nothing else.
+    touchListener->on_cancelled = [this](Touch*) { putBack(); };
+    return true;
+}
+
+void MummyCheckUp::buildMachine() {
+    const Vec2 win = WinSize();
+    Machine = fitSprite("Mom_Check_bg_machine.png", {win.x / 2, win.y / 2});
+    add_child(Machine);
+
+    ReadOut1 = readOut(Machine, "120", {270, 370}, {148, 255, 255, 255});
+    ReadOut2 = readOut(Machine, "100", {270, 335}, {120, 214, 255, 255});
+    ReadOut3 = readOut(Machine, "30", {270, 295}, {220, 219, 21, 255});
+    ReadOut4 = readOut(Machine, "39", {270, 260}, {255, 255, 255, 255});
+
+    const Size m = Machine->content_size();
+    const Vec2 centre{m.w / 2, m.h / 2};
+    HeartLine = Sprite::create("Mom_Check_heartline_1.png");
+    HeartLine->set_position(centre + Vec2{-37, 135});
+    HeartLine->set_visible(false);
+    Machine->add_child(HeartLine);
+    WhiteLine = Sprite::create("Mom_Check_White_line1.png");
+    WhiteLine->set_position(centre + Vec2{-37, 60});
+    WhiteLine->set_visible(false);
+    Machine->add_child(WhiteLine);
+
+    MonitorBaby = mHelper::createAnimation("Baby_boy_girl.json", "Baby_boy_girl.atlas", 1.0f);
+    MonitorBaby->set_position(win.x / 2 - 40, win.y / 2 + 40);
+    MonitorBaby->set_scale(0.23f);
+    MonitorBaby->set_opacity(0);
+    MonitorBaby->set_clip(0, "Idle_Girl", true);
+    mHelper::printAllAnimation(MonitorBaby);
+    add_child(MonitorBaby);
+
+    MachineGlass = fitSprite("Mom_Check_bg_machine_glass.png", {win.x / 2, win.y / 2});
+    add_child(MachineGlass);
+
+    Mommy_Anim = mHelper::createAnimation("Mommy.json", "Mommy.atlas", 1.0f);
+    Mommy_Anim->set_position(win.x / 2 + 10, -10);
+    mHelper::printAllAnimation(Mommy_Anim);
+    mHelper::hideSlot(Mommy_Anim, "Blue_Cap");
+    mHelper::hideSlot(Mommy_Anim, "Green_cap");
+    Mommy_Anim->set_clip(0, "Idle", true);
+    add_child(Mommy_Anim);
+}
+
+void MummyCheckUp::buildTable() {
+    const Vec2 win = WinSize();
+    Table = fitSprite("MomSpaTable.png", {win.x / 2, 65});
+    add_child(Table);
+
+    auto thumb = [this](const char* picture, Vec2 at, uint8_t opacity) {
+        Sprite* t = fitSprite(picture, at);
+        t->set_opacity(opacity);
+        add_child(t);
+        return t;
+    };
+    CapThumb = thumb("blue_cap_thumb.png", {100, 73}, kReady);
+    StethoscopeThumb = thumb("Mom_stethoscope_thumb.png", {310, 73}, kWaiting);
+    TapeThumb = thumb("Mom_measure_tape_thumb.png", {520, 73}, kWaiting);
+    CuffThumb = thumb("Mom_blood_pressure_thumb.png", {720, 73}, kWaiting);
+    CreamThumb = thumb("Mom_cream-thumb.png", {930, 73}, kWaiting);
+    ThermometerThumb = thumb("mom_Thermometer_thumb.png", {425, 360}, kWaiting);
+
+    ThermoBack = fitSprite("Mom_Thermometer_machine_back.png", {440, 430});
+    ThermoBack->set_visible(false);
+    add_child(ThermoBack);
+    const Size b = ThermoBack->content_size();
+    ThermoLabel = Label::create("10º", kFutura, 20);
+    ThermoLabel->set_dimensions(0, 0);
+    ThermoLabel->set_align(HAlign::left, VAlign::top);
+    ThermoLabel->set_position(b.w / 2, b.h / 2 + 70);
+    ThermoLabel->set_tag(0);
+    ThermoBack->add_child(ThermoLabel);
+    ThermoGauge = ProgressBar::create("Mom_Thermometer_machine_front.png");
+    ThermoGauge->set_position(b.w / 2, b.h / 2);
+    ThermoGauge->set_fill_origin({0, 0});
+    ThermoGauge->set_fill_axes({0, 1});
+    ThermoGauge->set_percent(0);
+    ThermoBack->add_child(ThermoGauge);
+
+    UltrasoundThumb = thumb("Mom_Ultrasound_thumb.png", {585, 355}, kWaiting);
+}
+
+void MummyCheckUp::buildTools() {
+    Hand = Sprite::create("Inidication_Hnd.png");
+    Hand->set_visible(false);
+    add_child(Hand, kHandZ);
+
+    Probe = Sprite::create("Brush_1.png");
+    Probe->set_visible(false);
+    add_child(Probe, kProbeZ);
+
+    CapUse = fitSprite("Mom1_Use_cap.png", {585, -355});
+    add_child(CapUse);
+
+    StethoscopeUse = fitSprite("Baby_Stethoscope-Use.png", {254, -300});
+    StethoscopeUse->set_anchor({0.8f, 0.9f});
+    add_child(StethoscopeUse, kUseZ);
+
+    ThermometerUse = fitSprite("Mom_Thermometer_use.png", {254, -300});
+    ThermometerUse->set_anchor({0.8f, 0.9f});
+    add_child(ThermometerUse, kUseZ);
+
+    TapeUse = fitSprite("Mom_Measure_tape_use.png", {34, -300});
+    add_child(TapeUse, kUseZ);
+    // The strip behind the case, rolled in; scaling x to 1 pulls it out to the left of its anchor.
+    TapeBack = Sprite::create("Mom_Measure_tape_use_back.png");
+    TapeBack->set_anchor({1, 0.5f});
+    TapeBack->set_position(52, 28);
+    TapeBack->set_scale(0, 1);
+    TapeUse->add_child(TapeBack, -1);
+
+    CuffDrag = Sprite::create("Mom_blood_pressure_thumb.png");
+    CuffDrag->set_position(-147.5f, -400);
+    add_child(CuffDrag);
+
+    BulbTarget = Sprite::create("Draw_brushcolor2.png");
+    BulbTarget->set_position(197, 257);
+    BulbTarget->set_visible(false);
+    BulbTarget->set_scale(1.25f);
+    add_child(BulbTarget, kBulbZ, 0);
+
+    CuffOnArm = Sprite::create("Mom_blood_pressure_use1.png");
+    CuffOnArm->set_position(147.5f, 294.5f);
+    CuffOnArm->set_visible(false);
+    add_child(CuffOnArm);
+
+    CreamUse = Sprite::create("Mom_cream_use.png");
+    CreamUse->set_position(-547.5f, -294.5f);
+    CreamUse->set_anchor({0.8f, 0.8f});
+    add_child(CreamUse);
+
+    auto cream = [this](const char* picture, Vec2 at, bool mirrored) {
+        Sprite* c = Sprite::create(picture);
+        c->set_position(at);
+        c->set_flip_x(mirrored);
+        c->set_opacity(0);
+        add_child(c);
+        return c;
+    };
+    Mummy1_Cream = cream("Mom_cream1.png", {303, 322.5f}, false);
+    Mummy1_CreamTop = cream("Mom_cream2.png", Mummy1_Cream->position(), false);
+    Mummy2_Cream = cream("Mom_cream1.png", {702.5f, 305}, true);
+    Mummy2_CreamTop = cream("Mom_cream2.png", Mummy2_Cream->position(), true);
+
+    RubHand = Sprite::create("Mom_Hand.png");
+    RubHand->set_position(-649.5f, -286);
+    RubHand->set_anchor({0.9f, 0.5f});
+    add_child(RubHand);
+
+    Ring = ParticleSystem::create("Ring_Hint.plist");
+    Ring->set_position(kCapRing1);
+    Ring->set_scale(0.5f);
+    Ring->set_position_type(PositionType::grouped);
+    Ring->set_visible(false);
+    add_child(Ring);
+
+    UltrasoundUse = Sprite::create("Mom_Ultrasound_Machine_use.png");
+    UltrasoundUse->set_position(-649.5f, -286);
+    UltrasoundUse->set_anchor({0.9f, 0.5f});
+    add_child(UltrasoundUse);
+
+    buildZoomView();
+}
+
+void MummyCheckUp::buildZoomView() {
+    const Vec2 win = WinSize();
+    ZoomLayer = Layer::create();
+    ZoomLayer->set_scale(0);
+    add_child(ZoomLayer);
+
+    ZoomBg = Sprite::create("Baby_zoom_bg.png");
+    ZoomBg->set_position(win.x / 2, win.y / 2);
+    ZoomLayer->add_child(ZoomBg);
+
+    ZoomBaby = mHelper::createAnimation("Baby_boy_girl.json", "Baby_boy_girl.atlas", 1.0f);
+    ZoomBaby->set_position(win.x / 2 - 40, win.y / 2 - 165);
+    ZoomBaby->set_scale(0.78f);
+    ZoomLayer->add_child(ZoomBaby);
+
+    ZoomGlass = Sprite::create("Baby_zoom_Glass.png");
+    ZoomGlass->set_position(win.x / 2, win.y / 2 + 65);
+    ZoomLayer->add_child(ZoomGlass);
+
+    ZoomTable = fitSprite("MomSpaTable.png", {win.x / 2, 65});
+    ZoomLayer->add_child(ZoomTable);
+    ZoomTapeThumb = fitSprite("Mom_measure_tape_thumb.png", {win.x / 2 - 100, 65});
+    ZoomTapeThumb->set_opacity(kReady);
+    ZoomLayer->add_child(ZoomTapeThumb);
+    ZoomStethoscopeThumb = fitSprite("Mom_stethoscope_thumb.png", {win.x / 2 + 100, 65});
+    ZoomStethoscopeThumb->set_opacity(kReady);
+    ZoomLayer->add_child(ZoomStethoscopeThumb);
+
+    ZoomTapeBack = fitSprite("Mom_Measure_tape_use_back.png", {400, 431});
+    ZoomTapeBack->set_anchor({0, 0.5f});
+    ZoomTapeBack->set_scale(0, 1);
+    ZoomLayer->add_child(ZoomTapeBack);
+    ZoomTapeUse = fitSprite("Mom_Measure_tape_use.png", {-400, -431});
+    ZoomLayer->add_child(ZoomTapeUse);
+
+    ZoomProbe = Sprite::create("Brush_1.png");
+    ZoomProbe->set_position(ParkPos);
+    ZoomProbe->set_visible(false);
+    ZoomLayer->add_child(ZoomProbe, kProbeZ);
+
+    HeartShadow = Sprite::create("Baby_zoom_Heart_shadow.png");
+    HeartShadow->set_position(827.5f, 602);
+    HeartShadow->set_visible(false);
+    ZoomLayer->add_child(HeartShadow);
+
+    // On the scene layer, so it draws over the whole zoom view.
+    HeartGauge = ProgressBar::create("Baby_zoom_Heart.png");
+    HeartGauge->set_position(HeartShadow->position());
+    HeartGauge->set_fill_origin({0, 0});
+    HeartGauge->set_fill_axes({0, 1});
+    HeartGauge->set_percent(0);
+    add_child(HeartGauge);
+
+    ZoomStethoscopeUse = fitSprite("Baby_Stethoscope-Use.png", {-400, -431});
+    ZoomStethoscopeUse->set_anchor({0.8f, 0.9f});
+    ZoomLayer->add_child(ZoomStethoscopeUse);
+
+    ZoomRing = ParticleSystem::create("Ring_Hint.plist");
+    ZoomRing->set_position(413.5f, 271);
+    ZoomRing->set_scale(0.5f);
+    ZoomRing->set_position_type(PositionType::grouped);
+    ZoomRing->set_visible(false);
+    ZoomLayer->add_child(ZoomRing);
+}
+
+// --- steps and hints ---------------------------------------------------------
+
+void MummyCheckUp::SetIndication() {
+    Sprite* thumb = nullptr;
+    switch (StepNo) {
+        case 1: thumb = CapThumb; break;
+        case 2: thumb = ThermometerThumb; break;
+        case 3: thumb = StethoscopeThumb; break;
+        case 4: thumb = TapeThumb; break;
+        case 5: thumb = CuffThumb; break;
+        case 6: thumb = CreamThumb; break;
+        case 7: thumb = UltrasoundThumb; break;
+        default: return;
+    }
+    const Vec2 at = thumb->position();
+    const Vec2 ring = Ring->position();
+    Vec2 from = at, to{ring.x, ring.y - kHintLift};
+    if (StepNo != 1) {
+        thumb->set_opacity(kReady);
+        from = at + kHintTip;
+        to = ring + kHintRingTip;
+    }
+    // The flight is timed from the thumb itself, not from the hand's start beside it.
+    HintHand(Hand, from, to, FlightTime(at, {ring.x, ring.y - kHintLift}, kHintFactor, kHintK), kHintPause);
+}
+
+void MummyCheckUp::Complete(Vec2 point) { CompleteBurst(IsZoom ? static_cast<Node*>(ZoomLayer) : this, point, kBurstZ); }
+
+// --- touches -------------------------------------------------------------------
+
+bool MummyCheckUp::onTouchBegan(Touch* touch) {
+    const Vec2 p = convertTouch(touch);
+    if (Bg->is_busy()) return false;
+    if (IsZoom) return true;
+
+    // Picks ignore visibility: a thumb's opacity is its state.
+    for (int tool : {1, 2, 3, 4, 5, 6, 8}) {
+        Sprite* thumb = thumbOf(tool);
+        if (!thumb->bounds().contains(p) || thumb->opacity() != kReady) continue;
+        PlayEffect("tap.mp3");
+        StopHintHand(Hand);
+        if (tool == 8 && CharNo != 1) Ring->set_position(Mummy2_Cream->position());
+        Ring->set_visible(true);
+        useOf(tool)->set_position(p);
+        thumb->set_visible(false);
+        ToolNo = tool;
+        break;
+    }
+    return true;
+}
+
+void MummyCheckUp::onTouchMoved(Touch* touch) {
+    const Vec2 p = convertTouch(touch);
+    switch (ToolNo) {
+        case 1: moveCap(p); break;
+        case 2: moveThermometer(p); break;
+        case 3: moveStethoscope(p); break;
+        case 4: moveTape(p); break;
+        default: break;
+    }
+}
+
+void MummyCheckUp::onTouchEnded(Touch* touch) {
+    convertTouch(touch);
+    putBack();
+}
+
+void MummyCheckUp::putBack() {
+    StopLoopSound(SoundId);
+    if (Sprite* use = useOf(ToolNo)) {
+        Ring->set_visible(false);
+        use->set_position(ParkPos);
+        thumbOf(ToolNo)->set_visible(true);
+        ToolNo = 0;
+    }
+}
+
+void MummyCheckUp::onKeyReleased(int code) {
+    if (code == kKeyBack) BackToLevelScreen();
+}
+
+Sprite* MummyCheckUp::useOf(int tool) const {
+    switch (tool) {
+        case 1: return CapUse;
+        case 2: return ThermometerUse;
+        case 3: return StethoscopeUse;
+        case 4: return TapeUse;
+        case 5: return CuffDrag;
+        case 6: return CreamUse;
+        case 8: return UltrasoundUse;
+        default: return nullptr;
+    }
+}
+
+Sprite* MummyCheckUp::thumbOf(int tool) const {
+    switch (tool) {
+        case 1: return CapThumb;
+        case 2: return ThermometerThumb;
+        case 3: return StethoscopeThumb;
+        case 4: return TapeThumb;
+        case 5: return CuffThumb;
+        case 6: return CreamThumb;
+        case 8: return UltrasoundThumb;
+        default: return nullptr;
+    }
+}
+
+bool MummyCheckUp::ringIn(const Node* node) const { return node->bounds().intersects(Ring->bounds()); }
+
+// --- cap -----------------------------------------------------------------------
+
+void MummyCheckUp::moveCap(Vec2 p) {
+    Probe->set_position(p);
+    CapUse->set_position(p);
+    const bool hit = ringIn(CapUse) && distance(CapUse->position(), Ring->position()) <= kCapReach;
+    if (!hit) return;
+    const Vec2 ring = Ring->position();
+    if (CharNo == 1) {
+        CharNo = 2;
+        Ring->set_visible(false);
+        mHelper::showSlot(Mommy_Anim, "Blue_Cap");
+        CapUse->set_position(ParkPos);
+        CapThumb->set_picture("green_cap_thumb.png");
+        CapThumb->set_visible(true);
+        CapUse->set_picture("Mom2_Use_cap.png");
+        mHelper::hideSlot(Mommy_Anim, "Hair_f_blue");
+        mHelper::hideSlot(Mommy_Anim, "H_back_b");
+        Complete(ring);
+        Ring->set_position(kCapRing2);
+        SetIndication();
+        ToolNo = 0;
+    } else if (CharNo == 2) {
+        ToolNo = 0;
+        CharNo = 1;
+        Ring->set_visible(false);
+        mHelper::showSlot(Mommy_Anim, "Green_cap");
+        CapUse->set_position(ParkPos);
+        CapThumb->set_picture("green_cap_thumb.png");
+        DisableThumb(CapThumb);
+        CapThumb->set_visible(true);
+        Complete(ring);
+        StepNo = 2;
+        Ring->set_position(kThermoRing1);
+        SetIndication();
+    }
+}
+
+// --- thermometer -----------------------------------------------------------------
+
+void MummyCheckUp::moveThermometer(Vec2 p) {
+    Probe->set_position(p + kThermoProbe);
+    ThermometerUse->set_position(p);
+    if (!ringIn(Probe) || (CharNo != 1 && CharNo != 2)) return;
+    const Vec2 ring = Ring->position();
+    const bool first = CharNo == 1;
+    auto sounds = [this] { Bg->run(act::repeat(4, SoundAction::create("thermomiter.mp3", 0.99))); };
+    if (first) {
+        CharNo = 2;
+        Ring->set_visible(false);
+        ThermometerUse->set_position(kThermoRest1);
+        ThermometerUse->set_visible(false);
+    } else {
+        sounds();
+        CharNo = 1;
+        Ring->set_visible(false);
+        ThermometerUse->set_position(kThermoRest2);
+        ThermometerUse->set_visible(false);
+    }
+    Mommy_Anim->clear_tracks();
+    const char* clip = first ? "Thermametor_b" : "Thermametor_g";
+    for (int i = 0; i < 3; ++i) Mommy_Anim->queue_clip(0, clip, false);
+    Mommy_Anim->queue_clip(0, "Idle", true);
+    if (first) sounds();
+
+    ThermometerUse->run(act::sequence({act::wait(kThermoBack), act::show(), act::wait(0.2),
+                                       flyHome(ThermometerThumb, 0.15, first)}));
+    ThermometerThumb->run(thumbBack(first ? kThermoShow1 : kThermoShow1, !first, ThermometerThumb));
+    if (!first) {
+        // Mother 2 reads from the start again; mother 1 reads what the set-up left.
+        ThermoLabel->set_tag(0);
+        ThermoLabel->set_text("10º");
+        ThermoGauge->set_percent(0);
+    }
+    ThermoBack->run(act::sequence({act::show(), act::wait(kThermoBurst), act::hide()}));
+    ThermoGauge->run(act::progress_to(1, 35));
+    every("SetTemPacher", kThermoTick, 3, kThermoTick, [this] { SetTemPacher(); });
+    Bg->run(act::sequence({act::wait(kThermoBurst), act::call([this, ring] { Complete(ring); })}));
+    if (first) {
+        Ring->set_position(kThermoRing2);
+        Bg->run(act::sequence({act::wait(kThermoShow1), act::call([this] { SetIndication(); })}));
+    } else {
+        Ring->set_position(kStethoRing1);
+        StepNo = 3;
+        Bg->run(act::sequence({act::wait(kThermoShow2), act::call([this] { SetIndication(); })}));
+    }
+    ToolNo = 0;
+}
+
+void MummyCheckUp::SetTemPacher() {
+    auto show = [this](uint32_t value) { ThermoLabel->set_text(std::to_string(value) + "º"); };
+    switch (ThermoLabel->tag()) {
+        case 0:
+            ThermoLabel->set_tag(1);
+            ThermoLabel->set_text("35º");
+            break;
+        case 1: {
+            const uint32_t r = rand32("thermometer") % 11 + 55;
+            ThermoLabel->set_tag(2);
+            show(r);
+            ThermoGauge->run(act::progress_to(1, float(r)));
+            break;
+        }
+        case 2: {
+            const uint32_t r = rand32("thermometer") % 10 + 90;
+            ThermoGauge->run(act::progress_to(1, float(r)));
+            ThermoLabel->set_tag(3);
+            show(r);
+            break;
+        }
+        default: break;
+    }
+}
+
+// --- stethoscope -------------------------------------------------------------------
+
+void MummyCheckUp::moveStethoscope(Vec2 p) {
+    Probe->set_position(p + kStethoProbe);
+    StethoscopeUse->set_position(p);
+    if (!ringIn(Probe) || (CharNo != 1 && CharNo != 2)) return;
+    const Vec2 ring = Ring->position();
+    const bool first = CharNo == 1;
+    auto sounds = [this] {
+        HeartLine->run(act::repeat(2, SoundAction::create("heart.mp3", 2.0)));
+        HeartLine->run(act::repeat(2, SoundAction::create("x-ray.mp3", 1.87)));
+    };
+    auto look = [this](const char* a, const char* b) {
+        Mommy_Anim->clear_tracks();
+        Mommy_Anim->queue_clip(0, a, false);
+        Mommy_Anim->queue_clip(0, b, false);
+        Mommy_Anim->queue_clip(0, a, false);
+        Mommy_Anim->queue_clip(0, "Idle", true);
+    };
+    if (first) {
+        look("Look_b", "Look_g");
+        CharNo = 2;
+        // The lines keep cycling for the rest of the scene, shown or not.
+        auto* heart = FrameAnimation::create(
+            {"Mom_Check_heartline_1.png", "Mom_Check_heartline_2.png", "Mom_Check_heartline_3.png"}, 0.2, kEndless);
+        auto* white = FrameAnimation::create({"Mom_Check_White_line2.png", "Mom_Check_White_line1.png"}, 0.22, kEndless);
+        sounds();
+        HeartLine->run(act::sequence({act::show(), act::animate(heart)}));
+        WhiteLine->run(act::sequence({act::show(), act::animate(white)}));
+    } else {
+        sounds();
+        CharNo = 1;
+        look("Look_g", "Look_b");
+    }
+    for (Node* line : {static_cast<Node*>(HeartLine), static_cast<Node*>(WhiteLine)})
+        line->run(act::sequence({act::show(), act::wait(kStethoShow), act::hide()}));
+    Ring->set_visible(false);
+    Bg->run(act::sequence({act::wait(kStethoLock), act::call([this, ring] { Complete(ring); })}));
+    Ring->set_position(first ? kStethoRing2 : kTapeRing1);
+    if (!first) StepNo = 4;
+    Bg->run(act::sequence({act::wait(kStethoLock), act::call([this] { SetIndication(); })}));
+    showReadOuts();
+    StethoscopeUse->set_position(first ? kStethoRest1 : kStethoRest2);
+    StethoscopeUse->run(act::sequence({act::wait(kStethoShow), flyHome(StethoscopeThumb, 0.2, true)}));
+    StethoscopeThumb->run(thumbBack(kStethoLock, !first, StethoscopeThumb));
+    ToolNo = 0;
+}
+
+void MummyCheckUp::showReadOuts() {
+    const uint32_t values[4] = {rand32("readout") % 71 + 50, rand32("readout") % 11 + 90, rand32("readout") % 23 + 8,
+                                36 + rand32("readout") % 4};
+    Label* labels[4] = {ReadOut1, ReadOut2, ReadOut3, ReadOut4};
+    for (int i = 0; i < 4; ++i) {
+        labels[i]->set_text(std::to_string(values[i]));
+        labels[i]->run(act::sequence({act::show(), act::wait(kStethoShow), act::hide()}));
+    }
+}
+
+// --- tape --------------------------------------------------------------------------
+
+void MummyCheckUp::moveTape(Vec2 p) {
+    TapeUse->set_position(p);
+    Probe->set_position(p);
+    if (!ringIn(Probe) || (CharNo != 1 && CharNo != 2)) return;
+    const Vec2 ring = Ring->position();
+    // The strip pulls out, rolls in, and pulls out again on the second measure.
+    auto unroll = [this] {
+        TapeBack->run(act::sequence({act::wait(0.1), act::scale_to(0.25, 1, 1), act::wait(1.4), act::scale_to(0, 0, 1),
+                                     act::wait(0.2), act::scale_to(0.25, 1, 1), act::wait(1.4),
+                                     act::scale_to(0, 0, 1)}));
+    };
+    if (CharNo == 1) {
+        TapeUse->set_position(ring + kTapeAt1);
+        Ring->set_visible(false);
+        TapeUse->run(act::sequence({act::rotate_by(0.1, 135), act::wait(1.65),
+                                    act::together({act::rotate_to(0.2, 220), act::move_by(0.2, {-200, 185})}),
+                                    act::wait(1.4), flyHome(TapeThumb, 0.15, false), act::rotate_to(0, 0),
+                                    act::show()}));
+        unroll();
+        TapeThumb->run(thumbBack(kTapeShow1, false, TapeThumb));
+        Bg->run(act::sequence({act::wait(kTapeShow1), act::call([this, ring] { Complete(ring); })}));
+        Ring->set_position(kTapeRing2);
+        Bg->run(act::sequence({act::wait(kTapeShow1), act::call([this] { SetIndication(); })}));
+        CharNo = 2;
+    } else {
+        CharNo = 1;
+        TapeUse->set_position(ring + kTapeAt2);
+        Ring->set_visible(false);
+        Bg->run(act::sequence({act::wait(kTapeShow2), act::call([this, ring] { Complete(ring); })}));
+        Ring->set_position(kCuffRing1);
+        StepNo = 5;
+        Bg->run(act::sequence({act::wait(kTapeShow1), act::call([this] { SetIndication(); })}));
+        unroll();
+        // Not parked: the tape is not used again.
+        TapeUse->run(act::sequence({act::rotate_by(0.1, 30), act::wait(1.65),
+                                    act::together({act::move_by(0.2, {-60, -70}), act::rotate_to(0.2, 130)}),
+                                    act::wait(1.65), act::move_to(0.15, TapeThumb->position()), act::hide()}));
+        TapeThumb->run(thumbBack(kTapeShow2, true, TapeThumb));
+    }
+    ToolNo = 0;
+}
