@@ -1,7 +1,9 @@
 #include "host_bridge.h"
 
 #include <SDL.h>
+#include <dlfcn.h>
 
+#include <cstring>
 #include <string>
 #include <vector>
 
@@ -58,7 +60,47 @@ const Method kExit{kHostActivityClass, "showExitDialog", "()V"};
 const Method kBack{kHostActivityClass, "OpenKeyBackDialog", "()V"};
 const Method kShare{kHostActivityClass, "ShowShareDailog", "()V"};
 
-// Yes/No box; false when the answer is no or the box cannot be shown.
+// SDL's X11 message box draws with the X server's core fonts; without them it fails with no reason given.
+// Empty when the display has a core font of the size the box asks for (or cannot be asked).
+std::string missing_x_fonts() {
+    void* x11 = dlopen("libX11.so.6", RTLD_NOW | RTLD_LOCAL);
+    if (!x11) return {};
+    using OpenDisplay = void* (*)(const char*);
+    using ListFonts = char** (*)(void*, const char*, int, int*);
+    using FreeFontNames = int (*)(char**);
+    using CloseDisplay = int (*)(void*);
+    auto open = reinterpret_cast<OpenDisplay>(dlsym(x11, "XOpenDisplay"));
+    auto list = reinterpret_cast<ListFonts>(dlsym(x11, "XListFonts"));
+    auto free_names = reinterpret_cast<FreeFontNames>(dlsym(x11, "XFreeFontNames"));
+    auto close = reinterpret_cast<CloseDisplay>(dlsym(x11, "XCloseDisplay"));
+    std::string problem;
+    if (open && list && free_names && close) {
+        if (void* display = open(nullptr)) {
+            int count = 0;
+            char** names = list(display, "-*-*-medium-r-normal--*-120-*-*-*-*-*-*", 1, &count);
+            if (names) free_names(names);
+            if (count == 0)
+                problem = "the X server has no core fonts for SDL's message box (scripts/deps installs xfonts-base)";
+            close(display);
+        }
+    }
+    dlclose(x11);
+    return problem;
+}
+
+// Why a message box could not be shown: SDL's own error, or what lies behind it on X11.
+std::string dialog_trouble() {
+    std::string why = SDL_GetError();
+    const char* driver = SDL_GetCurrentVideoDriver();
+    if (driver && std::strcmp(driver, "x11") == 0)
+        if (std::string fonts = missing_x_fonts(); !fonts.empty()) why = fonts;
+    if (why.empty()) why = "no reason given";
+    if (!driver) why += " (no video driver)";
+    else if (std::strcmp(driver, "x11") != 0) why += std::string(" (video driver ") + driver + ")";
+    return why;
+}
+
+// Yes/No box; false when the answer is no or the box cannot be shown (No is then the safe answer).
 bool ask(SDL_Window* window, const char* title, const char* question) {
     const SDL_MessageBoxButtonData buttons[] = {
         {SDL_MESSAGEBOX_BUTTON_ESCAPEKEY_DEFAULT, 0, "No"},
@@ -72,8 +114,10 @@ bool ask(SDL_Window* window, const char* title, const char* question) {
     box.numbuttons = 2;
     box.buttons = buttons;
     int answer = 0;
+    SDL_ClearError();
     if (SDL_ShowMessageBox(&box, &answer) != 0) {
-        stage::log::warn(kTag, "cannot show the dialog \"%s\": %s", title, SDL_GetError());
+        stage::log::warn(kTag, "cannot show the dialog \"%s\": %s; taking the safe answer: No, the game goes on",
+                         question, dialog_trouble().c_str());
         return false;
     }
     return answer == 1;
@@ -144,8 +188,9 @@ bool HostBridge::show_pending(SDL_Window* window) {
                                          ? "The picture was saved to\n" + path
                                          : "The picture could not be saved (" + path + ").";
             stage::log::info(kTag, "share: %s", text.c_str());
+            SDL_ClearError();
             if (SDL_ShowSimpleMessageBox(SDL_MESSAGEBOX_INFORMATION, "Twins Care", text.c_str(), window) != 0)
-                stage::log::warn(kTag, "cannot show the share dialog: %s", SDL_GetError());
+                stage::log::warn(kTag, "cannot show the share dialog: %s; the game goes on", dialog_trouble().c_str());
             break;
         }
     }

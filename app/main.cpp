@@ -17,6 +17,7 @@
 #include "core/object.h"
 #include "host_bridge.h"
 #include "host_input.h"
+#include "window_fit.h"
 #include "input/touch.h"
 #include "platform/files.h"
 #include "platform/host.h"
@@ -39,7 +40,7 @@ struct Options {
 void usage(std::FILE* to) {
     std::fprintf(to,
                  "usage: twins [--portrait] [--assets DIR] [--frames N]\n"
-                 "  --portrait    768 x 1024 window (default 1024 x 768)\n"
+                 "  --portrait    768 x 1024 window (default 1024 x 768), smaller to fit the screen\n"
                  "  --assets DIR  pictures, sounds and skeletons from DIR\n"
                  "  --frames N    quit after N frames\n");
 }
@@ -118,6 +119,34 @@ void update_view(SDL_Window* window, stage::SdlRenderer& r, HostInput& input) {
     r.set_view(stage::director().win_size(), pw, ph);
 }
 
+// Opens the window at the design size, or smaller at the same aspect when that does not fit the screen.
+SDL_Window* open_window(int design_w, int design_h) {
+    // The first display's area less panels and docks: the centred window opens there.
+    SDL_Rect area{};
+    const bool known = SDL_GetDisplayUsableBounds(0, &area) == 0 && area.w > 0 && area.h > 0;
+    if (!known) stage::log::warn(kTag, "the screen's usable area is unknown (%s); opening at %d x %d", SDL_GetError(),
+                                 design_w, design_h);
+    WindowFit fit = known ? fit_window(design_w, design_h, area.w, area.h) : WindowFit{design_w, design_h};
+    SDL_Window* window = SDL_CreateWindow("Twins Care", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, fit.w,
+                                          fit.h, SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI);
+    if (!window || !known) return window;
+    // The frame (title bar) is known once the window is shown; fit again with it.
+    int top = 0, left = 0, bottom = 0, right = 0;
+    if (SDL_GetWindowBordersSize(window, &top, &left, &bottom, &right) == 0 && (top + bottom + left + right) > 0) {
+        const WindowFit framed = fit_window(design_w, design_h, area.w, area.h, left + right, top + bottom);
+        if (framed.w != fit.w || framed.h != fit.h) {
+            SDL_SetWindowSize(window, framed.w, framed.h);
+            SDL_SetWindowPosition(window, area.x + left + (area.w - left - right - framed.w) / 2,
+                                  area.y + top + (area.h - top - bottom - framed.h) / 2);
+            fit = framed;
+        }
+    }
+    if (fit.shrunk)
+        stage::log::info(kTag, "window %d x %d: %d x %d does not fit the screen's usable %d x %d", fit.w, fit.h,
+                         design_w, design_h, area.w, area.h);
+    return window;
+}
+
 // Text input is on only while a field has the focus (no on-screen keyboard or IME otherwise).
 void sync_text_input() {
     const bool want = stage::text_focus() != nullptr;
@@ -137,8 +166,7 @@ int main(int argc, char** argv) {
         return 1;
     }
     const int w = opt.portrait ? 768 : 1024, h = opt.portrait ? 1024 : 768;
-    SDL_Window* window = SDL_CreateWindow("Twins Care", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, w, h,
-                                          SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI);
+    SDL_Window* window = open_window(w, h);
     if (!window) {
         stage::log::error(kTag, "cannot open a window: %s", SDL_GetError());
         SDL_Quit();

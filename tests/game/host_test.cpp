@@ -2,10 +2,16 @@
 #include <gtest/gtest.h>
 
 #include <cstdio>
+#include <cstdlib>
 #include <string>
 #include <vector>
 
+#include "../../app/host_bridge.h"
 #include "../../app/host_input.h"
+#include "../../app/window_fit.h"
+#include "game_harness.h"
+#include "pregnancy/invitation_cardViwe.h"
+#include "shell/GameApp.h"
 #include "input/touch.h"
 #include "scene/director.h"
 #include "scene/scene.h"
@@ -266,6 +272,79 @@ TEST(HostInput, ResizeAndQuitAreReportedToTheLoop) {
     SDL_Event quit{};
     quit.type = SDL_QUIT;
     EXPECT_EQ(host.send(quit), HostInput::Result::quit);
+}
+
+struct Fit {
+    const char* name;
+    int design_w, design_h, usable_w, usable_h, frame_w, frame_h;
+    int w, h;
+};
+
+TEST(WindowFit, TheLargestSizeOfTheDesignsAspectThatFitsAndNeverAboveTheDesign) {
+    const Fit cases[] = {
+        {"roomy", 1024, 768, 1920, 1050, 0, 0, 1024, 768},
+        {"exactly", 1024, 768, 1024, 768, 0, 0, 1024, 768},
+        {"laptopWithTitleBar", 1024, 768, 1366, 740, 0, 28, 949, 712},
+        {"laptopWithSideFrame", 1024, 768, 1366, 768, 4, 32, 981, 736},
+        {"portraitOnALaptop", 768, 1024, 1366, 740, 0, 28, 534, 712},
+        {"narrow", 1024, 768, 800, 1200, 0, 0, 800, 600},
+        {"tiny", 1024, 768, 3, 3, 0, 0, 3, 2},
+        {"noRoom", 1024, 768, 0, 0, 0, 0, 1024, 768},
+        {"frameTakesAll", 1024, 768, 400, 30, 0, 30, 1024, 768},
+        {"negativeFrame", 1024, 768, 1366, 768, -5, -5, 1024, 768},
+    };
+    for (const Fit& c : cases) {
+        SCOPED_TRACE(c.name);
+        const WindowFit f = fit_window(c.design_w, c.design_h, c.usable_w, c.usable_h, c.frame_w, c.frame_h);
+        EXPECT_EQ(f.w, c.w);
+        EXPECT_EQ(f.h, c.h);
+        EXPECT_EQ(f.shrunk, c.w < c.design_w);
+        EXPECT_LE(f.w, c.design_w);
+        EXPECT_LE(f.h, c.design_h);
+        if (f.shrunk) {
+            EXPECT_LE(f.w + std::max(0, c.frame_w), c.usable_w);
+            EXPECT_LE(f.h + std::max(0, c.frame_h), c.usable_h);
+            EXPECT_NEAR(double(f.w) / f.h, double(c.design_w) / c.design_h, 2.0 / f.h);
+        }
+    }
+}
+
+// Without a display no message box can be shown: the log says why and the host takes the safe answer.
+TEST(HostDialogs, ADialogThatCannotBeShownIsAnsweredNo) {
+    unsetenv("DISPLAY");
+    unsetenv("WAYLAND_DISPLAY");
+    GameHarness h;
+    HostBridge bridge;
+    bridge.install();
+
+    // The title's Back asks to quit; the game goes on.
+    h.settle_all();
+    h.back();
+    h.step();
+    ASSERT_EQ(bridge.pending(), HostBridge::Dialog::exit);
+    EXPECT_TRUE(bridge.show_pending(nullptr));
+    EXPECT_EQ(bridge.pending(), HostBridge::Dialog::none);
+    EXPECT_TRUE(h.logged("cannot show the dialog \"Do you want to quit the game?\""));
+    EXPECT_TRUE(h.logged("; taking the safe answer: No, the game goes on"));
+    h.step(5);
+    EXPECT_NE(h.screen<MainScreen>(), nullptr);
+
+    // A level's back dialog: the child stays in the level.
+    h.open_level(3);
+    ASSERT_NE(GameApp::shared(), nullptr);
+    GameApp::shared()->OpenKeyBackDialog();
+    ASSERT_EQ(bridge.pending(), HostBridge::Dialog::back);
+    EXPECT_TRUE(bridge.show_pending(nullptr));
+    EXPECT_TRUE(h.logged("cannot show the dialog \"Do you want to leave this level?\""));
+    h.settle_all();
+    EXPECT_NE(h.screen<invitation_cardViwe>(), nullptr);
+
+    // The share note: logged, and the game goes on.
+    GameApp::shared()->ShowShareDailog();
+    ASSERT_EQ(bridge.pending(), HostBridge::Dialog::share);
+    EXPECT_TRUE(bridge.show_pending(nullptr));
+    EXPECT_TRUE(h.logged("cannot show the share dialog"));
+    bridge.uninstall();
 }
 
 }  // namespace
