@@ -221,10 +221,12 @@ void invitation_cardViwe::buildEditor() {
     TextList = ListView::create(500, 370, ScrollView::Direction::vertical);
     TextList->set_position(425, 60);
     add_child(TextList);
-    CardText = Label::create(kCardText, kFont, 38);
+    // Styled first and given its text last: each setter lays the text out and draws it again.
+    CardText = Label::create("", kFont, 38);
     CardText->set_wrap_width(500);
     CardText->set_text_color(Rgba8{99, 100, 100, 255});
     CardText->set_outline(Rgba8{255, 255, 255, 255}, 5);
+    CardText->set_text(kCardText);
     TextList->push_item(CardText);
     TextList->set_enabled(false);
 
