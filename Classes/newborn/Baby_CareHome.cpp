@@ -60,6 +60,11 @@ Sprite* sprite(Node* parent, const std::string& picture, Vec2 at, int z = 0) {
 }
 
 float burstScale() { return (FitScaleX() + FitScaleY()) / 2; }
+
+// Hides the numbered slot of what the baby had; nothing when it had none (0).
+void hidePrevious(SkeletonNode* baby, const char* pattern, int n) {
+    if (n >= 1) mHelper::hideSlot(baby, NumberedName(pattern, n).c_str());
+}
 }  // namespace
 
 Scene* Baby_CareHome::createScene() { return sceneWith<Baby_CareHome>(); }
@@ -169,8 +174,7 @@ bool Baby_CareHome::init() {
         hint->run(act::repeat(kEndless, act::sequence({act::scale_to(0.2, sx, 1.1f * sy), act::scale_to(0.2, sx, sy)})));
 
     registerListeners();
-    // A touch the system cuts off ends like a lifted finger, so no tool or loop is left behind.
-    touchListener->on_cancelled = [this](Touch* t) { onTouchEnded(t); };
+    touchListener->on_cancelled = [this](Touch* t) { onTouchCancelled(t); };
     return true;
 }
 
@@ -200,6 +204,7 @@ void Baby_CareHome::Setting_Check() {
 }
 
 void Baby_CareHome::Reset() {
+    OpenList = 0;
     const Vec2 win = WinSize();
     SidePanel->set_position(kPanelClosedX, win.y / 2 + 70);
     // A list still growing in must not finish on a closed panel.
@@ -233,11 +238,13 @@ void Baby_CareHome::selectThumbs(Vec2 p) {
         Sprite* t = Thumbs[i - 1];
         if (!t->bounds().contains(p) || Background->is_busy() || i == ToolNo) continue;
         PlayEffect("tap.mp3");
-        if (ToolNo >= 1 && ToolNo <= 3) Reset();
-        if (Sprite* old = thumb(ToolNo)) {
+        // A list still open closes, also when the rub hand was used since it opened.
+        for (Sprite* old : {thumb(OpenList), thumb(ToolNo)}) {
+            if (!old) continue;
             old->set_opacity(255);
             old->set_color(kWhite);
         }
+        if (OpenList) Reset();
         ToolNo = i;
         if (i <= 3) {
             t->set_opacity(kDim);
@@ -276,6 +283,7 @@ void Baby_CareHome::selectThumbs(Vec2 p) {
 }
 
 void Baby_CareHome::openList(int tool) {
+    OpenList = tool;
     const Vec2 win = WinSize();
     SidePanel->set_position(kPanelOpenX, win.y / 2 + 70);
     std::vector<Node*> grow{NextArrow, PrevArrow};
@@ -320,8 +328,12 @@ void Baby_CareHome::takePacifierOut(Vec2 p) {
 }
 
 void Baby_CareHome::pickFromList(Vec2 p) {
+    // A press on the shown list takes that list up again (the rub hand may have been used since it opened),
+    // so a copy shown at the finger always follows it.
+    for (int k = 1; k <= kItems; ++k)
+        if (Sprite* item = listItem(OpenList, k); item && item->bounds().contains(p)) ToolNo = OpenList;
     for (int k = 1; k <= kItems; ++k) {
-        if (PacifierItems[k - 1]->bounds().contains(p)) {
+        if (OpenList == 1 && PacifierItems[k - 1]->bounds().contains(p)) {
             if (Table->tag() != kPacifierGivenTag) {
                 BoyMouthHint->set_visible(true);
                 GirlMouthHint->set_visible(true);
@@ -332,7 +344,7 @@ void Baby_CareHome::pickFromList(Vec2 p) {
             PacifierCopy->set_visible(true);
             ItemNo = k;
         }
-        if (DiaperItems[k - 1]->bounds().contains(p)) {
+        if (OpenList == 2 && DiaperItems[k - 1]->bounds().contains(p)) {
             PlayEffect("tap.mp3");
             DiaperCopy->set_picture(NumberedName("Baby_car_Diper_thumb%d.png", k));
             DiaperCopy->set_position(p);
@@ -492,7 +504,7 @@ void Baby_CareHome::drink(bool boy) {
     run(act::sequence({act::wait(1.67), SoundAction::create("baby_laught.mp3", 3)}));
     after("Setting_Check", 4.67, [this] { Setting_Check(); });
     int& pacifier = boy ? BoyPacifierNo : GirlPacifierNo;
-    mHelper::hideSlot(baby, NumberedName("Pacifier _%d", pacifier).c_str());
+    hidePrevious(baby, "Pacifier _%d", pacifier);
     pacifier = 0;
 
     const double time = FlightTime(MilkUse->position(), t->position(), 0.1, 100);
@@ -577,20 +589,35 @@ void Baby_CareHome::stopLoopSound() {
 void Baby_CareHome::onTouchEnded(Touch* touch) {
     const Vec2 p = convertTouch(touch);
     stopLoopSound();
-    if (turnPage(ToolLayer->to_local(to_world(p)))) return;
-    switch (ToolNo) {
-        case 4: releaseLotion(); return;
-        case 5: releasePowder(); return;
-        case 6: releaseMilk(); return;
-        case 7: releaseRubHand(); return;
-        default: break;
-    }
+    // A tool let go over an arrow may turn the page, and is put down all the same.
+    const bool turned = turnPage(ToolLayer->to_local(to_world(p)));
+    if (releaseTool() || turned) return;
     if (ItemNo >= 1 && ToolNo == 1)
         dropPacifier();
     else if (ItemNo >= 1 && ToolNo == 2)
         dropDiaper();
     else if (ToolNo == 3)
         chooseToy(ToolLayer->to_local(to_world(p)));
+}
+
+// A touch the system cuts off ends the drag as after a miss: no page turn, no drop, no choice.
+void Baby_CareHome::onTouchCancelled(Touch*) {
+    stopLoopSound();
+    if (releaseTool()) return;
+    if (ItemNo >= 1 && ToolNo == 1)
+        pacifierHome();
+    else if (ItemNo >= 1 && ToolNo == 2)
+        diaperHome();
+}
+
+bool Baby_CareHome::releaseTool() {
+    switch (ToolNo) {
+        case 4: releaseLotion(); return true;
+        case 5: releasePowder(); return true;
+        case 6: releaseMilk(); return true;
+        case 7: releaseRubHand(); return true;
+        default: return false;
+    }
 }
 
 bool Baby_CareHome::turnPage(Vec2 p) {
@@ -622,7 +649,7 @@ void Baby_CareHome::dropPacifier() {
         uint8_t& busy = boy ? BoyBusy : GirlBusy;
         Table->set_tag(kPacifierGivenTag);
         (boy ? BoyPacifierDone : GirlPacifierDone) = 1;
-        mHelper::hideSlot(baby, NumberedName("Pacifier _%d", number).c_str());
+        hidePrevious(baby, "Pacifier _%d", number);
         CompleteBurst(this, (boy ? BoyMouth : GirlMouth)->position(), 1000, burstScale());
         number = ItemNo;
         mHelper::showSlot(baby, NumberedName("Pacifier _%d", number).c_str());
@@ -633,6 +660,10 @@ void Baby_CareHome::dropPacifier() {
         }
         Setting_Check();
     }
+    pacifierHome();
+}
+
+void Baby_CareHome::pacifierHome() {
     BoyMouthHint->set_visible(false);
     GirlMouthHint->set_visible(false);
     PacifierCopy->set_position(kCopyPark);
@@ -650,7 +681,7 @@ void Baby_CareHome::dropDiaper() {
         Setting_Check();
         StopHintHand(BoyDiaperHint);
         StopHintHand(GirlDiaperHint);
-        mHelper::hideSlot(baby, NumberedName("Diaper_%d", number).c_str());
+        hidePrevious(baby, "Diaper_%d", number);
         number = ItemNo;
         mHelper::showSlot(baby, NumberedName("Diaper_%d", number).c_str());
         CompleteBurst(this, boy ? Vec2{701, 339} : Vec2{331, 334}, 1000, burstScale());
@@ -659,6 +690,10 @@ void Baby_CareHome::dropDiaper() {
             baby->run(SoundAction::create(NumberedName("Happy%d.mp3", 2 + int(rand32("happy") % 3)), 2));
         }
     }
+    diaperHome();
+}
+
+void Baby_CareHome::diaperHome() {
     StopHintHand(BoyDiaperHint);
     StopHintHand(GirlDiaperHint);
     DiaperCopy->set_position(kCopyPark);

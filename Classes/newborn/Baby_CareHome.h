@@ -69,6 +69,7 @@ public:
 
     int ToolNo = 0;  // 0 none, 1-3 list tools, 4 lotion, 5 powder, 6 milk, 7 rub hand
     int ItemNo = 0;
+    int OpenList = 0;  // list shown on the side panel (1-3), 0 none; outlives ToolNo while the rub hand is used
     int ToyNo = 0;
     int BoyPacifierNo = 0, GirlPacifierNo = 0;
     int BoyDiaperNo = 0, GirlDiaperNo = 0;
@@ -100,8 +101,14 @@ private:
     void pickFromList(stage::Vec2 p);
     void pickRubHand(stage::Vec2 p);
 
+    // Ends the drag of the tool in the hand (4 to 7) as after a miss; false when none is held.
+    bool releaseTool();
+    void onTouchCancelled(stage::Touch* touch);
+
     void dropPacifier();
+    void pacifierHome();
     void dropDiaper();
+    void diaperHome();
     void chooseToy(stage::Vec2 p);
     void randomLaugh(double idleAfter, bool pacifierBlocks);
     // The boy's or the girl's way back to the idle after a timed reaction.

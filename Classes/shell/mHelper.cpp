@@ -21,16 +21,27 @@ stage::SkeletonNode* mHelper::createAnimation(const std::string& json, const std
     return stage::SkeletonNode::create(it->second.get());
 }
 
+namespace {
+// The node when its skeleton has `slot`. Scenes name only slots of the file they loaded, so a missing one is a
+// slip in the scene: a developer line, and the setter does nothing.
+stage::SkeletonNode* withSlot(stage::SkeletonNode* node, const char* slot) {
+    if (!node) return nullptr;
+    if (node->slot_color(slot)) return node;
+    stage::log::debug("skeleton", "no slot \"%s\"", slot);
+    return nullptr;
+}
+}  // namespace
+
 void mHelper::hideSlot(stage::SkeletonNode* node, const char* slot) {
-    if (node) node->set_slot_alpha(slot, 0.0f);
+    if (withSlot(node, slot)) node->set_slot_alpha(slot, 0.0f);
 }
 
 void mHelper::showSlot(stage::SkeletonNode* node, const char* slot) {
-    if (node) node->set_slot_alpha(slot, 1.0f);
+    if (withSlot(node, slot)) node->set_slot_alpha(slot, 1.0f);
 }
 
 void mHelper::SetOpacityItem(stage::SkeletonNode* node, const char* slot, float alpha) {
-    if (node) node->set_slot_alpha(slot, alpha);
+    if (withSlot(node, slot)) node->set_slot_alpha(slot, alpha);
 }
 
 float mHelper::GetItemOpacity(stage::SkeletonNode* node, const char* slot) {
@@ -40,7 +51,7 @@ float mHelper::GetItemOpacity(stage::SkeletonNode* node, const char* slot) {
 }
 
 void mHelper::SetColor(stage::SkeletonNode* node, const char* slot, float r, float g, float b) {
-    if (node) node->set_slot_rgb(slot, r, g, b);
+    if (withSlot(node, slot)) node->set_slot_rgb(slot, r, g, b);
 }
 
 void mHelper::printAllAnimation(stage::SkeletonNode* node) {

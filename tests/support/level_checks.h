@@ -3,9 +3,19 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <string>
 
 #include "audio/audio.h"
 #include "game_harness.h"
+#include "skeleton/skeleton.h"
+
+// A slot's alpha on a skeleton node; -1 (and a failure) when the skeleton lacks the slot, so neither a hidden
+// nor a shown check passes on a slot that is not there.
+inline float SlotAlpha(stage::SkeletonNode* node, const std::string& slot) {
+    const auto color = node->slot_color(slot);
+    EXPECT_TRUE(color.has_value()) << "no slot \"" << slot << "\"";
+    return color ? color->a : -1.0f;
+}
 
 // Back in a level: every effect stops, then "tap.mp3" plays, the level map comes at once, and nothing of the
 // level plays on for `quiet` seconds. `loop`, when not 0, is an effect started before that must be cut;

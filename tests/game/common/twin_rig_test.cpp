@@ -6,6 +6,7 @@
 
 #include "common/TwinRig.h"
 #include "game_harness.h"
+#include "level_checks.h"
 #include "shell/mHelper.h"
 #include "scene/scene.h"
 #include "skeleton/skeleton.h"
@@ -22,7 +23,7 @@ protected:
         ASSERT_NE(layer, nullptr);
     }
 
-    static float alpha(SkeletonNode* n, const std::string& slot) { return mHelper::GetItemOpacity(n, slot.c_str()); }
+    static float alpha(SkeletonNode* n, const std::string& slot) { return SlotAlpha(n, slot); }
 
     GameHarness h;
     Node* layer = nullptr;

@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "common/LevelHelpers.h"
 #include "newborn/Baby_CareHome.h"
 #include "shell/LevelScreen.h"
 #include "shell/Setting_panel.h"
@@ -36,7 +37,25 @@ protected:
         ASSERT_NE(c, nullptr);
     }
 
-    float alpha(SkeletonNode* n, const std::string& slot) { return mHelper::GetItemOpacity(n, slot.c_str()); }
+    float alpha(SkeletonNode* n, const std::string& slot) { return SlotAlpha(n, slot); }
+
+    // The pacifier and diaper a baby shows: the one numbered slot of each at alpha 1 (0 none), -1 otherwise.
+    int shown(SkeletonNode* n, const char* pattern) {
+        int found = 0;
+        for (int k = 1; k <= 10; ++k) {
+            const float a = alpha(n, NumberedName(pattern, k));
+            if (a == 1.0f) found = found ? -1 : k;
+            else if (a != 0.0f) return -1;
+        }
+        return found;
+    }
+
+    // The rub hand comes in once the lotion is on both babies.
+    void bringRubHand() {
+        tapThumb(4);
+        lotionAll();
+        h.advance(2);
+    }
 
     void tapThumb(int i) {
         h.tap(c->thumb(i)->position());
@@ -166,6 +185,10 @@ TEST_F(CareHomeTest, SetUpBuildsTheRoomTheTwinsAndAClosedSidePanel) {
         EXPECT_EQ(alpha(c->Boy, s), 0.0f) << s;
     EXPECT_EQ(alpha(c->Boy, "Face"), 1.0f);
     EXPECT_EQ(alpha(c->Girl, "Face"), 0.0f);
+    for (SkeletonNode* baby : {c->Boy, c->Girl}) {
+        EXPECT_EQ(shown(baby, "Pacifier _%d"), 0);
+        EXPECT_EQ(shown(baby, "Diaper_%d"), 0);
+    }
     EXPECT_EQ(alpha(c->Girl, "Face_Girl"), 1.0f);
 
     for (int k = 1; k <= 8; ++k) {
@@ -282,6 +305,9 @@ TEST_F(CareHomeTest, PacifiersGoInReplaceAndComeOut) {
     h.touch_up(f);
     h.step();
     EXPECT_EQ(c->BoyPacifierNo, 2);
+    EXPECT_EQ(shown(c->Boy, "Pacifier _%d"), 2);
+    EXPECT_EQ(shown(c->Girl, "Pacifier _%d"), 0);
+    EXPECT_FALSE(h.logged("no slot")) << "the first pacifier hides no slot 0";
     EXPECT_EQ(c->BoyPacifierDone, 1);
     EXPECT_EQ(c->Table->tag(), 5);
     EXPECT_EQ(h.effect_count("done.mp3"), 1);
@@ -303,8 +329,10 @@ TEST_F(CareHomeTest, PacifiersGoInReplaceAndComeOut) {
     h.touch_up(g);
     h.step();
     EXPECT_EQ(c->BoyPacifierNo, 4);
+    EXPECT_EQ(shown(c->Boy, "Pacifier _%d"), 4) << "the old one hides";
     givePacifier(true, 7);
     EXPECT_EQ(c->BoyPacifierNo, 7);
+    EXPECT_EQ(shown(c->Boy, "Pacifier _%d"), 7);
 
     // A miss parks the copy and changes nothing.
     dragItem(1, 7, {500, 150});
@@ -322,6 +350,7 @@ TEST_F(CareHomeTest, PacifiersGoInReplaceAndComeOut) {
     EXPECT_EQ(h.effect_count("sade.mp3"), 1);
     EXPECT_EQ(h.effect_count("put_icebag.mp3"), 1);
     EXPECT_EQ(c->BoyPacifierNo, 0);
+    EXPECT_EQ(shown(c->Boy, "Pacifier _%d"), 0);
     EXPECT_EQ(c->BoyPacifierDone, 1);
     EXPECT_EQ(c->Boy->current_clip(0), "Sad_Eb");
     EXPECT_EQ(alpha(c->Boy, "Eyebrow_Boy"), 0.0f);
@@ -352,8 +381,9 @@ TEST_F(CareHomeTest, DiapersGoOnWithHintsAndAHappyBaby) {
     h.step();
     EXPECT_EQ(c->GirlDiaperNo, 3);
     EXPECT_EQ(c->GirlDiaperDone, 1);
-    EXPECT_EQ(alpha(c->Girl, "Diaper_3"), 1.0f);
-    EXPECT_EQ(alpha(c->Boy, "Diaper_3"), 0.0f);
+    EXPECT_EQ(shown(c->Girl, "Diaper_%d"), 3);
+    EXPECT_EQ(shown(c->Boy, "Diaper_%d"), 0);
+    EXPECT_FALSE(h.logged("no slot")) << "the first diaper hides no slot 0";
     EXPECT_EQ(c->Girl->current_clip(0), "Diaper_Apply");
     EXPECT_EQ(c->Background->tag(), 1);
     EXPECT_FALSE(c->BoyDiaperHint->is_busy());
@@ -372,8 +402,7 @@ TEST_F(CareHomeTest, DiapersGoOnWithHintsAndAHappyBaby) {
     h.touch_up(g);
     h.step();
     EXPECT_EQ(c->GirlDiaperNo, 5);
-    EXPECT_EQ(alpha(c->Girl, "Diaper_3"), 0.0f);
-    EXPECT_EQ(alpha(c->Girl, "Diaper_5"), 1.0f);
+    EXPECT_EQ(shown(c->Girl, "Diaper_%d"), 5);
 
     // A baby sucking a pacifier takes the diaper without the clip and its sound.
     givePacifier(true, 1);
@@ -591,6 +620,8 @@ TEST_F(CareHomeTest, AllTenTasksOpenThePanelOnceAfterTheLastDrink) {
     milk(true);
     EXPECT_EQ(c->BoyMilkDone, 1);
     EXPECT_EQ(c->BoyPacifierNo, 0);
+    EXPECT_EQ(shown(c->Boy, "Pacifier _%d"), 0);
+    EXPECT_EQ(shown(c->Girl, "Pacifier _%d"), 1);
     EXPECT_EQ(c->Boy->current_clip(0), "Drink");
     EXPECT_FALSE(c->MilkUse->visible());
     EXPECT_FALSE(c->thumb(6)->visible());
@@ -601,6 +632,7 @@ TEST_F(CareHomeTest, AllTenTasksOpenThePanelOnceAfterTheLastDrink) {
 
     milk(false);
     EXPECT_EQ(c->GirlMilkDone, 1);
+    EXPECT_EQ(shown(c->Girl, "Pacifier _%d"), 0);
     h.advance(4.5);
     EXPECT_EQ(c->LevelDone, 0) << "waits for the 4.67 s timer";
     EXPECT_EQ(c->Panel->Panel_Open, 0);
@@ -617,6 +649,7 @@ TEST_F(CareHomeTest, AllTenTasksOpenThePanelOnceAfterTheLastDrink) {
     h.advance(1);
     EXPECT_EQ(c->Panel->button(Setting_panel::kLevel)->running_actions(), 1);
     EXPECT_NE(h.screen<Baby_CareHome>(), nullptr);
+    EXPECT_FALSE(h.logged("no slot")) << "every slot the level names is the skeleton's";
 }
 
 TEST_F(CareHomeTest, AThumbWhoseToolFliesHomeCanBeTakenAtOnce) {
@@ -671,6 +704,156 @@ TEST_F(CareHomeTest, TheRubHandLeavesAnOpenListAloneAndTheBoyWinsTheOverlap) {
     EXPECT_EQ(c->NextArrow->opacity(), 150);
     EXPECT_EQ(c->PrevArrow->opacity(), 255);
     EXPECT_EQ(page(1), 1);
+}
+
+TEST_F(CareHomeTest, OpeningAListClosesTheOneLeftOpenUnderTheRubHand) {
+    open();
+    bringRubHand();
+    tapThumb(1);
+    h.tap(c->RubHand->position() + Vec2{-10, 20});
+    ASSERT_EQ(c->ToolNo, 0);
+    ASSERT_EQ(page(1), 1) << "the rub hand leaves the list open";
+
+    tapThumb(2);
+    EXPECT_EQ(page(1), 0);
+    EXPECT_EQ(page(2), 1);
+    EXPECT_EQ(c->thumb(1)->opacity(), 255);
+    EXPECT_EQ(c->thumb(1)->color(), kWhite);
+    EXPECT_EQ(c->thumb(2)->opacity(), 150);
+    // One pick, one copy: no pacifier copy and no mouth hint comes with the diaper.
+    const int f = h.touch_down(c->diaperItem(1)->position());
+    h.step();
+    EXPECT_TRUE(c->DiaperCopy->visible());
+    EXPECT_FALSE(c->PacifierCopy->visible());
+    EXPECT_FALSE(c->BoyMouthHint->visible());
+    h.touch_move(f, kBoyDiaper);
+    h.step();
+    h.touch_up(f);
+    h.step();
+    EXPECT_EQ(c->BoyDiaperNo, 1);
+    EXPECT_EQ(c->BoyPacifierNo, 0);
+
+    // The bottle too closes a list left open that way.
+    tapThumb(1);
+    h.tap(c->RubHand->position() + Vec2{-10, 20});
+    tapThumb(6);
+    EXPECT_EQ(c->SidePanel->position().x, 1455);
+    EXPECT_EQ(page(1), 0);
+    EXPECT_EQ(c->thumb(1)->opacity(), 255);
+}
+
+TEST_F(CareHomeTest, ATouchLetGoOnAnArrowStillPutsTheToolDown) {
+    open();
+    bringRubHand();
+    tapThumb(1);
+    // The hand dragged over the baby and let go on the active arrow: the arrow turns, the hand is put down.
+    int f = rub(kRubBoy, 2);
+    const EffectId loop = c->SoundId;
+    ASSERT_TRUE(audio().effect_playing(loop));
+    h.touch_move(f, c->NextArrow->position());
+    h.step();
+    h.touch_up(f);
+    h.step();
+    EXPECT_EQ(c->PrevArrow->opacity(), 255) << "the arrow took the tap";
+    EXPECT_EQ(c->ToolNo, 0);
+    EXPECT_EQ(c->RubHand->position(), (Vec2{150, 210}));
+    EXPECT_FALSE(audio().effect_playing(loop));
+    // The next drag of something else leaves the hand where it waits.
+    h.drag({500, 300}, {600, 350}, 0.1);
+    EXPECT_EQ(c->RubHand->position(), (Vec2{150, 210}));
+
+    // The list the hand left open is alive: a pacifier picked from it follows the finger into a mouth.
+    turn(c->PrevArrow);
+    f = h.touch_down(c->pacifierItem(3)->position());
+    h.step();
+    EXPECT_EQ(c->ToolNo, 1);
+    h.touch_move(f, kGirlMouth);
+    h.step();
+    EXPECT_EQ(c->PacifierCopy->position(), kGirlMouth);
+    h.touch_up(f);
+    h.step();
+    EXPECT_EQ(c->GirlPacifierNo, 3);
+    EXPECT_EQ(shown(c->Girl, "Pacifier _%d"), 3);
+    EXPECT_EQ(c->PacifierCopy->position(), (Vec2{-200, -200}));
+    EXPECT_FALSE(c->GirlMouthHint->visible());
+}
+
+// A touch the system cuts off ends the drag as after a miss and does nothing else, wherever it ends.
+TEST_F(CareHomeTest, ACancelledTouchPutsTheToolHomeAndDoesNothingElse) {
+    enum What { pacifier, diaper, arrow, toy, lotion, powder, milk, rubHand };
+    for (What what : {pacifier, diaper, arrow, toy, lotion, powder, milk, rubHand}) {
+        SCOPED_TRACE(what);
+        open();
+        if (what == rubHand) bringRubHand();
+        int f = -1;
+        switch (what) {
+            case pacifier:
+                tapThumb(1);
+                f = h.touch_down(c->pacifierItem(1)->position());
+                h.step();
+                h.touch_move(f, kBoyMouth);
+                break;
+            case diaper:
+                tapThumb(2);
+                f = h.touch_down(c->diaperItem(1)->position());
+                h.step();
+                h.touch_move(f, kBoyDiaper);
+                break;
+            case arrow:
+                tapThumb(1);
+                f = h.touch_down(c->NextArrow->position());
+                break;
+            case toy:
+                tapThumb(3);
+                f = h.touch_down(c->toyItem(1)->position());
+                break;
+            case lotion:
+            case powder:
+            case milk:
+                f = h.touch_down(c->thumb(what == lotion ? 4 : what == powder ? 5 : 6)->position());
+                h.step();
+                h.touch_move(f, {400, 600});
+                break;
+            case rubHand:
+                f = rub(kRubBoy, 1);
+                break;
+        }
+        h.step();
+        const EffectId loop = c->SoundId;
+        const int taps = h.effect_count("tap.mp3");
+        h.touch_cancel(f);
+        h.step();
+        h.advance(0.5);
+
+        const int list = what == pacifier || what == arrow ? 1 : what == diaper ? 2 : what == toy ? 3 : 0;
+        EXPECT_EQ(c->ToolNo, list) << "a list stays chosen, a tool is put down";
+        EXPECT_EQ(c->ItemNo, 0);
+        EXPECT_EQ(h.effect_count("tap.mp3"), taps) << "no tap";
+        EXPECT_EQ(c->SoundId, 0u);
+        if (loop) {
+            EXPECT_FALSE(audio().effect_playing(loop));
+        }
+        EXPECT_EQ(c->BoyPacifierNo + c->BoyDiaperNo + c->ToyDone, 0) << "nothing given, nothing chosen";
+        EXPECT_LE(c->PacifierCopy->position().x, -100) << "parked";
+        EXPECT_LE(c->DiaperCopy->position().x, -100) << "parked";
+        EXPECT_FALSE(c->BoyMouthHint->visible());
+        EXPECT_FALSE(c->BoyDiaperHint->visible());
+        EXPECT_FALSE(c->Toy->visible());
+        if (c->SidePanel->position().x == 955) {
+            EXPECT_EQ(c->NextArrow->opacity(), 255) << "no page turn";
+        }
+        for (int i = 4; i <= 6; ++i) EXPECT_TRUE(c->thumb(i)->visible()) << "thumb " << i << " home";
+        for (Sprite* use : {c->LotionUse, c->PowderUse, c->MilkUse}) EXPECT_FALSE(use->visible());
+        if (what == lotion) {
+            EXPECT_EQ(alpha(c->Boy, "cream_drop_1_shadow"), 0.0f);
+        }
+        if (what == rubHand) {
+            EXPECT_EQ(c->RubHand->position(), (Vec2{150, 210}));
+            EXPECT_EQ(c->BoyRubCount, 1);
+        }
+        h.back();
+        h.settle();
+    }
 }
 
 // Back taken in the same tick as the touch that would start a loop: no loop outlives the level.
