@@ -92,6 +92,7 @@ void step_actions() {
 
         Ref<Node> keep_node(node);
         Ref<Action> keep_action = e->action;
+        detail::ActingScene acting(scene);
         st.current.push_back(e.get());
         keep_action->step(dt);
         finish_if_done(*e, keep_action.get());

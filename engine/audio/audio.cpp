@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <cmath>
 
+#include "core/log.h"
+
 namespace stage {
 
 namespace {
@@ -39,8 +41,39 @@ bool Audio::music_playing() const { return backend_->music_playing(); }
 
 EffectId Audio::play_effect(const std::string& file, bool loop) {
     if (++last_id_ == 0) ++last_id_;  // 2^32 plays away; 0 stays "none"
+    const EffectOwner owner = owner_source_ ? owner_source_() : nullptr;
+    if (silenced(owner)) {
+        log::debug("audio", "%s not played: its scene is leaving", file.c_str());
+        return last_id_;
+    }
     backend_->play_effect(last_id_, file, loop, effects_volume_);
+    if (loop && owner) {
+        auto& ids = loops_[owner];
+        std::erase_if(ids, [this](EffectId id) { return !backend_->effect_playing(id); });
+        ids.push_back(last_id_);
+    }
     return last_id_;
+}
+
+void Audio::silence(EffectOwner owner) {
+    if (owner) silenced_.insert(owner);
+}
+
+void Audio::release_owner(EffectOwner owner) {
+    silenced_.erase(owner);
+    auto it = loops_.find(owner);
+    if (it == loops_.end()) return;
+    const std::vector<EffectId> ids = std::move(it->second);
+    loops_.erase(it);
+    for (EffectId id : ids)
+        if (backend_->effect_playing(id)) backend_->stop_effect(id);
+}
+
+std::size_t Audio::owned_loops(EffectOwner owner) const {
+    auto it = loops_.find(owner);
+    if (it == loops_.end()) return 0;
+    return std::size_t(std::count_if(it->second.begin(), it->second.end(),
+                                     [this](EffectId id) { return backend_->effect_playing(id); }));
 }
 
 void Audio::stop_effect(EffectId id) { backend_->stop_effect(id); }
@@ -59,6 +92,9 @@ void Audio::set_backend(std::unique_ptr<AudioBackend> backend) {
     backend_ = backend ? std::move(backend) : std::make_unique<SilentAudio>();
     music_volume_ = 1;
     effects_volume_ = 1;
+    // The ids of the old device mean nothing to the new one.
+    loops_.clear();
+    silenced_.clear();
 }
 
 Audio& audio() {

@@ -1,7 +1,10 @@
 #pragma once
 #include <cstdint>
+#include <map>
 #include <memory>
+#include <set>
 #include <string>
+#include <vector>
 
 namespace stage {
 
@@ -26,7 +29,11 @@ public:
     virtual bool effect_playing(EffectId id) const = 0;
 };
 
-// Music and sound effects. Nothing here pauses or resumes on its own.
+// Whoever starts an effect, as the engine sees it: the scene whose code is running. Opaque here.
+using EffectOwner = const void*;
+
+// Music and sound effects. Nothing here pauses or resumes on its own, except for the one rule of a
+// leaving owner: once silenced it starts no more effects, and when released its loops stop.
 class Audio {
 public:
     Audio();
@@ -48,6 +55,17 @@ public:
     float effects_volume() const { return effects_volume_; }
     bool effect_playing(EffectId id) const;
 
+    // --- owners (the director drives these) ---------------------------------------------------------
+    // Asked for the owner of every effect played. Without one, effects have no owner.
+    void set_owner_source(EffectOwner (*source)()) { owner_source_ = source; }
+    // From now on, effects this owner starts are not played (each still gets a fresh id).
+    void silence(EffectOwner owner);
+    bool silenced(EffectOwner owner) const { return owner && silenced_.count(owner) > 0; }
+    // Stops the owner's loops and forgets it (its silence too).
+    void release_owner(EffectOwner owner);
+    // Loops started by this owner that still play.
+    std::size_t owned_loops(EffectOwner owner) const;
+
     // Installs a backend (null: silent) with both volumes back at 1. Ids keep counting.
     void set_backend(std::unique_ptr<AudioBackend> backend);
     AudioBackend& backend() { return *backend_; }
@@ -57,6 +75,9 @@ private:
     float music_volume_ = 1;
     float effects_volume_ = 1;
     EffectId last_id_ = 0;
+    EffectOwner (*owner_source_)() = nullptr;
+    std::set<EffectOwner> silenced_;
+    std::map<EffectOwner, std::vector<EffectId>> loops_;
 };
 
 // Starts with a silent backend; the desktop host installs the mixer, the harness a recorder.

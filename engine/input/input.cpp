@@ -112,7 +112,10 @@ void Input::dispatch(Scene* running, bool deliver) {
     std::vector<InputEvent> events;
     events.swap(queue_);
     Ref<Scene> keep(running);
+    detail::ActingScene acting(running);
     for (const InputEvent& e : events) {
+        // A scene that has asked for a change hears nothing more this tick.
+        if (deliver && director().change_pending()) deliver = false;
         switch (e.type) {
             case InputEvent::Type::touch_down: began(running, e.pointer, e.world, deliver); break;
             case InputEvent::Type::touch_move:
@@ -254,6 +257,7 @@ void Input::keyed(Scene* running, int code, bool pressed) {
 void Input::cancel_all() {
     Scene* running = director().running_scene();
     Ref<Scene> keep(running);
+    detail::ActingScene acting(running);
     std::vector<std::pair<Ref<Touch>, std::vector<Ref<TouchListener>>>> active;
     for (auto& [p, f] : fingers_) {
         if (!f.ignored) active.emplace_back(f.touch, std::move(f.claims));

@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "action/manager.h"
+#include "audio/audio.h"
 #include "core/log.h"
 #include "render/renderer.h"
 #include "scene/scene.h"
@@ -20,13 +21,17 @@ void collect(Node* n, uint64_t tick, std::vector<Ref<Node>>& out) {
     for (Node* c : n->children()) collect(c, tick, out);
 }
 
-// A scene the director lets go: its actions and timers end with it, even if someone else holds it.
+// A scene the director lets go: its actions and timers end with it, even if someone else holds it,
+// and so do the loops it started.
 void let_go(Scene* s) {
     if (!s) return;
     if (s->entered()) s->exit_tree();
     s->set_ticking(false);
     s->cleanup();
+    audio().release_owner(s);
 }
+
+EffectOwner current_owner() { return detail::effect_owner(); }
 
 }  // namespace
 
@@ -34,6 +39,8 @@ Director& director() {
     static Director d;
     return d;
 }
+
+Director::Director() { audio().set_owner_source(&current_owner); }
 
 // --- requests ------------------------------------------------------------------------------------------
 
@@ -46,6 +53,7 @@ void Director::run(Scene* scene) {
         replace(scene);
         return;
     }
+    detail::scene_handed_over();
     stack_.emplace_back(scene);
     set_running(nullptr, scene);
     update_ticking();
@@ -61,6 +69,8 @@ void Director::pop_to_root() { request(Kind::pop_to_root, nullptr, std::nullopt,
 
 bool Director::request(Kind kind, Scene* scene, std::optional<Fade> fade, const char* what) {
     const bool needs_scene = kind == Kind::replace || kind == Kind::replace_all || kind == Kind::push;
+    // Whatever the caller built is handed over: what it starts next is its own scene's again.
+    detail::scene_handed_over();
     if (needs_scene && !scene) {
         log::error("director", "%s: null scene", what);
         return false;
@@ -74,6 +84,20 @@ bool Director::request(Kind kind, Scene* scene, std::optional<Fade> fade, const 
         return false;
     }
     pending_ = Request{kind, Ref<Scene>(scene), fade};
+    // The scenes that leave are silent from now on (the incoming one and a covered one are not).
+    switch (kind) {
+        case Kind::replace:
+        case Kind::pop:
+            if (!stack_.empty()) audio().silence(stack_.back().get());
+            break;
+        case Kind::replace_all:
+            for (auto& s : stack_) audio().silence(s.get());
+            break;
+        case Kind::pop_to_root:
+            for (std::size_t i = 1; i < stack_.size(); ++i) audio().silence(stack_[i].get());
+            break;
+        case Kind::push: break;
+    }
     return true;
 }
 
@@ -256,6 +280,7 @@ uint64_t Director::ticks() const { return detail::tick_number(); }
 void Director::tick(double dt, Renderer* draw_to) {
     const uint64_t tick = detail::tick_number() + 1;
     detail::set_tick_number(tick);
+    detail::scene_handed_over();
     if (stopped_) {
         input_.dispatch(nullptr, false);
         AutoreleasePool::drain();
@@ -311,6 +336,7 @@ void Director::draw(Renderer& r) {
 }
 
 void Director::reset() {
+    detail::scene_handed_over();
     pending_.reset();
     if (transition_) {
         Transition t = std::move(*transition_);

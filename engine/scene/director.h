@@ -23,7 +23,12 @@ struct Fade {
 // Runs the scenes, the clock and the fixed order of one tick.
 class Director {
 public:
+    Director();
+
     // --- scenes (applied in the scene-change phase; the first request of a tick wins) ---------------
+    // A scene that asks to leave (replace, pop, a fade's start) is silent from that moment: effects its
+    // listeners, actions and timers start are not played, and no further input of the tick reaches it.
+    // When it is let go, every loop it started stops.
     // The first scene. With no scene running it becomes the running scene at once.
     void run(Scene* scene);
     void replace(Scene* scene);

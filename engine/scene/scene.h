@@ -21,6 +21,8 @@ public:
     void set_ticking(bool t) { ticking_ = t; }
     void advance_clock(double dt, uint64_t ticks);
 
+    ~Scene() override;
+
 protected:
     Scene();
 
@@ -32,6 +34,30 @@ private:
     uint64_t ticks_ = 0;
     bool ticking_ = false;
 };
+
+namespace detail {
+
+// The scene whose code the engine runs now (a listener's, an action's, a timer's), for as long as the
+// guard lives. Effects started meanwhile belong to that scene.
+class ActingScene {
+public:
+    explicit ActingScene(Scene* scene);
+    ~ActingScene();
+    ActingScene(const ActingScene&) = delete;
+    ActingScene& operator=(const ActingScene&) = delete;
+
+private:
+    Scene* prev_acting_;
+    Scene* prev_building_;
+};
+
+// Who owns an effect started now: a scene being built (from its construction until it is handed to the
+// director), else the acting scene, else the running one.
+Scene* effect_owner();
+// The scene being built has been handed over (or given up): effects go back to the acting scene.
+void scene_handed_over();
+
+}  // namespace detail
 
 // A full-screen layer (pivot-only, W x H).
 class Layer : public Node {

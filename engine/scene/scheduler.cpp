@@ -142,6 +142,7 @@ void Scheduler::run(double dt) {
         }
         if (!best) break;
         Ref<Node> keep(best->node);
+        detail::ActingScene acting(best->scene);
         std::function<void()> fn;
         if (best->last_call()) {
             // Removed first, so the callback may schedule its own key again.
@@ -161,6 +162,7 @@ void Scheduler::run(double dt) {
         Scene* sc = f->node->scene();
         if (!sc || !sc->ticking()) continue;
         Ref<Node> keep(f->node);
+        detail::ActingScene acting(sc);
         auto fn = f->fn;
         if (fn) fn(float(dt));
     }
