@@ -8,7 +8,6 @@
 #include "action/actions.h"
 #include "audio/audio.h"
 #include "particle/particle_system.h"
-#include "scene/director.h"
 #include "scene/sprite.h"
 
 using namespace stage;
@@ -99,8 +98,6 @@ void ToyPlay_viwe::onTouchMoved(Touch* touch) { convertTouch(touch); }
 
 void ToyPlay_viwe::onTouchEnded(Touch* touch) {
     convertTouch(touch);
-    // Back in this very tick already stopped every effect: a sound started now would outlive the scene.
-    if (director().change_pending()) return;
     categoryTouch();
     choiceTouch();
 }
@@ -157,7 +154,6 @@ void ToyPlay_viwe::choiceTouch() {
 void ToyPlay_viwe::SettexterImg() {
     const int c = CategoryNo, k = ItemNo;
     if (!inRange(c, kCategoryCount) || !inRange(k, kChoiceCount)) return;
-    if (director().change_pending()) return;  // leaving: no sound may outlive the scene
     audio().stop_all_effects();
     PlayEffect("done.mp3");
     Latch.Done(c - 1, Panel);

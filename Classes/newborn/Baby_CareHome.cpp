@@ -269,8 +269,7 @@ void Baby_CareHome::selectThumbs(Vec2 p) {
         } else if (i == 5) {
             PowderDone = 1;
             stopLoopSound();
-            // Back in this very tick already stopped every effect: a loop started now would outlive the scene.
-            if (!director().change_pending()) SoundId = audio().play_effect("Powder.mp3", true);
+            SoundId = audio().play_effect("Powder.mp3", true);
             PowderUse->stop_all();
             PowderUse->set_position(t->position());
             PowderUse->set_visible(true);
@@ -529,7 +528,7 @@ void Baby_CareHome::moveRubHand(Vec2 p) {
     Probe->set_position(p.x, p.y + 40);
     const Rect probe = Probe->bounds();
     if (probe.intersects(kBoyRubArea) || probe.intersects(kGirlRubArea)) {
-        if (SoundId == 0 && !director().change_pending()) SoundId = audio().play_effect("applying_mask.mp3", true);
+        if (SoundId == 0) SoundId = audio().play_effect("applying_mask.mp3", true);
     } else {
         stopLoopSound();
     }

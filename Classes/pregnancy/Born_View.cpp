@@ -6,7 +6,6 @@
 #include "audio/audio.h"
 #include "core/random.h"
 #include "shell/mHelper.h"
-#include "scene/director.h"
 #include "scene/sprite.h"
 #include "skeleton/skeleton.h"
 
@@ -139,8 +138,6 @@ void Born_View::openCurtain() {
 }
 
 void Born_View::BabbyCry() {
-    // Back in this very tick already stopped every effect: a loop started now would outlive the scene.
-    if (director().change_pending()) return;
     CryId = audio().play_effect("BabyCry.mp3", true);
     Mom1_Anim->clear_tracks();
     Mom1_Anim->queue_clip(0, "Cry_2_blue", true);

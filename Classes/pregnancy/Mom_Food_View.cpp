@@ -12,7 +12,6 @@
 #include "shell/mHelper.h"
 #include "particle/particle_system.h"
 #include "render/frame_animation.h"
-#include "scene/director.h"
 #include "scene/progress_bar.h"
 #include "scene/sprite.h"
 #include "skeleton/skeleton.h"
@@ -465,8 +464,7 @@ void Mom_Food_View::tapMixer() {
     stopHint();
     if (MixerButton->tag() != kDone) {
         PlayEffect("tap.mp3");
-        // Back in this very tick already stopped every effect: a loop started now would outlive the scene.
-        if (!director().change_pending()) audio().play_effect("mixer.mp3", true);
+        audio().play_effect("mixer.mp3", true);
         MixerButton->set_picture("Baby_Mix_On.png");
         MixerButton->set_opacity(kUsed);
         MixerButton->set_tag(kDone);

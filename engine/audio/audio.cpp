@@ -61,12 +61,7 @@ void Audio::silence(EffectOwner owner) {
 
 void Audio::release_owner(EffectOwner owner) {
     silenced_.erase(owner);
-    auto it = loops_.find(owner);
-    if (it == loops_.end()) return;
-    const std::vector<EffectId> ids = std::move(it->second);
-    loops_.erase(it);
-    for (EffectId id : ids)
-        if (backend_->effect_playing(id)) backend_->stop_effect(id);
+    stop_loops(owner);
 }
 
 std::size_t Audio::owned_loops(EffectOwner owner) const {
@@ -77,7 +72,24 @@ std::size_t Audio::owned_loops(EffectOwner owner) const {
 }
 
 void Audio::stop_effect(EffectId id) { backend_->stop_effect(id); }
-void Audio::stop_all_effects() { backend_->stop_all_effects(); }
+void Audio::stop_all_effects() {
+    // A leaving owner stops only its own loops: what came before its leave (Back's tap) plays on.
+    const EffectOwner owner = owner_source_ ? owner_source_() : nullptr;
+    if (silenced(owner)) {
+        stop_loops(owner);
+        return;
+    }
+    backend_->stop_all_effects();
+}
+
+void Audio::stop_loops(EffectOwner owner) {
+    auto it = loops_.find(owner);
+    if (it == loops_.end()) return;
+    const std::vector<EffectId> ids = std::move(it->second);
+    loops_.erase(it);
+    for (EffectId id : ids)
+        if (backend_->effect_playing(id)) backend_->stop_effect(id);
+}
 
 void Audio::set_effects_volume(float v) {
     effects_volume_ = clamp_volume(v);

@@ -49,7 +49,8 @@ public:
     // Neutral pitch, centre pan, gain 1. A missing file still gets a fresh id (a silent, finished effect).
     EffectId play_effect(const std::string& file, bool loop = false);
     void stop_effect(EffectId id);
-    // Looping effects included; the music goes on.
+    // Looping effects included; the music goes on. Called by a silenced owner, it stops only that
+    // owner's loops.
     void stop_all_effects();
     void set_effects_volume(float v);  // clamped to 0..1
     float effects_volume() const { return effects_volume_; }
@@ -71,6 +72,8 @@ public:
     AudioBackend& backend() { return *backend_; }
 
 private:
+    void stop_loops(EffectOwner owner);
+
     std::unique_ptr<AudioBackend> backend_;
     float music_volume_ = 1;
     float effects_volume_ = 1;
