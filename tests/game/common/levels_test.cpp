@@ -1,12 +1,22 @@
 #include <gtest/gtest.h>
 
+#include <functional>
+#include <ostream>
+#include <string>
+#include <vector>
+
+#include "care/ToyPlay_viwe.h"
+#include "newborn/Baby_CareHome.h"
+#include "pregnancy/BagPacking.h"
 #include "pregnancy/Born_View.h"
+#include "pregnancy/Mom_Food_View.h"
 #include "shell/LevelScreen.h"
 #include "shell/Setting_panel.h"
 #include "audio/audio.h"
 #include "game_harness.h"
 #include "level_checks.h"
 #include "scene/director.h"
+#include "scene/sprite.h"
 
 using namespace stage;
 
@@ -34,6 +44,190 @@ TEST(Levels, KeysOtherThanBackDoNothingInALevel) {
     for (int code : {0, 1, 5, 7, 82}) h.key(code);
     h.step(3);
     EXPECT_EQ(h.scene(), level);
+}
+
+// --- Back in the tick a level's sound is due --------------------------------------------------------
+
+void move(GameHarness& h, Vec2 from, Vec2 to) {
+    const int f = h.touch_down(from);
+    h.step();
+    h.touch_move(f, to);
+    h.step();
+    h.touch_up(f);
+    h.step();
+}
+
+std::vector<std::string> started(GameHarness& h) {
+    std::vector<std::string> out;
+    for (const auto& e : h.audio().events())
+        if (e.op == "play_effect") out.push_back(e.file);
+    return out;
+}
+
+std::vector<std::string> playing(GameHarness& h) {
+    std::vector<std::string> out;
+    for (const auto& e : h.audio().playing()) out.push_back(e.file);
+    return out;
+}
+
+// Level 2 with the bowl and the cap on the jar: the mixer is ready.
+Mom_Food_View* mixerReady(GameHarness& h) {
+    h.open_level(2);
+    auto* v = h.screen<Mom_Food_View>();
+    move(h, {715, 121}, {527, 311.5f});
+    h.advance(0.7);
+    move(h, {394, 80.5f}, {527, 311.5f});
+    return v;
+}
+
+// Level 2 after the mixer ran: the jar pours.
+Mom_Food_View* pouring(GameHarness& h) {
+    auto* v = mixerReady(h);
+    h.tap(v->MixerButton->position());
+    h.advance(2.6);
+    h.tap(v->MixerButton->position());
+    return v;
+}
+
+// Plays a level up to one sound's trigger. The input that would start the sound is returned, to be queued
+// after Back in one tick; null when a timer or an action starts it.
+using Trigger = std::function<void()>;
+struct Row {
+    const char* name;
+    const char* sound;
+    std::function<Trigger(GameHarness&)> prepare;
+};
+
+const Row kRows[] = {
+    {"mixerSwitchedOnByARelease", "mixer.mp3",
+     [](GameHarness& h) -> Trigger {
+         auto* v = mixerReady(h);
+         const int f = h.touch_down(v->MixerButton->position());
+         h.step();
+         return [&h, f] { h.touch_up(f); };
+     }},
+    {"juicePouredByAnAction", "juice_pauring.mp3",
+     [](GameHarness& h) -> Trigger {
+         pouring(h);
+         return {};
+     }},
+    {"secondMothersTuneByAnAction", "Mom1_Music.mp3",
+     [](GameHarness& h) -> Trigger {
+         auto* v = pouring(h);
+         h.advance(8.4);
+         move(h, {290, 115}, Vec2{226, 565} + Vec2{40, -60});
+         move(h, {378.5f, 151}, Vec2{774, 575} + Vec2{40, -60});
+         h.advance(3.6);
+         move(h, v->HeadPhoneThumb->position(), {301.5f, 336.5f});
+         h.advance(0.5);
+         move(h, v->HeadPhoneThumb->position(), {672, 321});
+         return {};
+     }},
+    {"itemReleasedOnItsSilhouette", "Put_Part.mp3",
+     [](GameHarness& h) -> Trigger {
+         h.open_level(4);
+         auto* bag = h.screen<BagPacking>();
+         const int f = h.touch_down(bag->thumb(bag->shadow(1)->tag() - 100)->position());
+         h.step();
+         h.touch_move(f, bag->shadow(1)->position());
+         h.step();
+         return [&h, f] { h.touch_up(f); };
+     }},
+    {"powderLoopByATouch", "Powder.mp3",
+     [](GameHarness& h) -> Trigger {
+         h.open_level(8);
+         auto* c = h.screen<Baby_CareHome>();
+         h.tap(c->thumb(5)->position());
+         h.advance(0.3);
+         return [&h, c] { h.touch_down(c->thumb(5)->position()); };
+     }},
+    {"toyPartAppliedByATimer", "done.mp3",
+     [](GameHarness& h) -> Trigger {
+         h.open_level(13);
+         Sprite* s = h.screen<ToyPlay_viwe>()->choice(1, 2);
+         h.tap(s->parent()->to_world(s->position()));
+         return {};
+     }},
+    {"babyCryLoopByAnAction", "BabyCry.mp3",
+     [](GameHarness& h) -> Trigger {
+         h.to_level_map();
+         director().replace(Born_View::createScene());
+         h.step(2);
+         h.tap({300, 500});
+         return {};
+     }},
+};
+
+void PrintTo(const Row& row, std::ostream* os) { *os << row.name; }
+
+class BackInTheTickOfASound : public ::testing::TestWithParam<Row> {};
+
+TEST_P(BackInTheTickOfASound, OnlyBacksTapStartsAndNothingOfTheLevelPlaysOnTheMap) {
+    const Row& row = GetParam();
+    // A first run finds the tick a timed sound comes in.
+    int ticks = 0;
+    {
+        GameHarness probe;
+        if (!row.prepare(probe)) {
+            const int before = probe.effect_count(row.sound);
+            while (probe.effect_count(row.sound) == before && ticks < 1200) {
+                probe.step();
+                ++ticks;
+            }
+            ASSERT_LT(ticks, 1200) << row.sound << " never came";
+        }
+    }
+    GameHarness h;
+    const Trigger trigger = row.prepare(h);
+    if (ticks > 1) h.step(ticks - 1);
+    h.audio().clear_events();
+    h.back();
+    if (trigger) trigger();
+    h.step();
+    EXPECT_EQ(started(h), std::vector<std::string>{"tap.mp3"});
+    EXPECT_EQ(playing(h), std::vector<std::string>{"tap.mp3"}) << "Back's tap is heard";
+    h.step();
+    ASSERT_NE(h.screen<LevelScreen>(), nullptr);
+    h.advance(1);
+    EXPECT_EQ(started(h), std::vector<std::string>{"tap.mp3"});
+    EXPECT_EQ(playing(h), std::vector<std::string>{"tap.mp3"});
+}
+
+INSTANTIATE_TEST_SUITE_P(Levels, BackInTheTickOfASound, ::testing::ValuesIn(kRows),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+TEST(Levels, ALoopALevelStartsDuringTheFadeFromTheMapPlaysOn) {
+    GameHarness h;
+    h.to_level_map();
+    h.bring_ring_into_view(8);
+    h.tap(h.ring_point(8));
+    while (!h.in_transition()) h.step();
+    // The incoming level is running (and ticking) from the fade's first tick.
+    h.layer<Node>()->after("test_loop", 0.05, [] { audio().play_effect("water.mp3", true); });
+    h.advance(0.1);
+    ASSERT_TRUE(h.in_transition());
+    h.settle();
+    h.advance(1);
+    ASSERT_NE(h.screen<Baby_CareHome>(), nullptr);
+    EXPECT_EQ(playing(h).back(), "water.mp3");
+}
+
+TEST(Levels, TheHomeButtonsFadeLeavesNoLoopOfTheMapBehind) {
+    GameHarness h;
+    LevelScreen* map = h.to_level_map();
+    map->after("test_loop", 0, [] { audio().play_effect("hum.mp3", true); });
+    h.step(2);
+    ASSERT_EQ(playing(h).back(), "hum.mp3");
+    h.audio().clear_events();
+    h.tap(map->homeButton()->position());
+    h.advance(0.2);
+    ASSERT_TRUE(h.in_transition());
+    h.settle();
+    h.step();
+    ASSERT_NE(h.screen<MainScreen>(), nullptr);
+    ASSERT_FALSE(started(h).empty());
+    EXPECT_EQ(started(h).front(), "tap.mp3");
+    for (const std::string& file : playing(h)) EXPECT_NE(file, "hum.mp3");
 }
 
 }  // namespace
