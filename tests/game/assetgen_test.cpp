@@ -126,12 +126,20 @@ std::vector<std::string> members(const ojson& f) {
     return out;
 }
 
+// A colour given as [r, g, b, 0]: the entry is meant to be invisible.
+bool clear_colour(const ojson& entry) {
+    return entry.contains("color") && entry["color"].is_array() && entry["color"].size() == 4 &&
+           entry["color"][3].get<int>() == 0;
+}
+
 // Checks the transparent parts a shape promises, at points well away from its edges.
 void expect_shape(const std::string& name, const Picture& p, const ojson& entry) {
     const std::string shape = entry.value("shape", std::string("rect"));
     const int cx = p.w / 2, cy = p.h / 2;
     SCOPED_TRACE(name + " (" + shape + ")");
-    if (shape == "rect") {
+    if (clear_colour(entry)) {
+        EXPECT_EQ(p.transparent(), p.w * p.h);
+    } else if (shape == "rect") {
         EXPECT_GT(p.alpha(0, 0), 0);
         EXPECT_GT(p.alpha(cx, cy), 0);
     } else if (shape == "circle") {
@@ -165,6 +173,7 @@ TEST(GeneratedAssets, PicturesHaveTheirSizesAndShapes) {
             for (std::size_t i = 0; i < names.size(); ++i) {
                 ojson member = f;
                 if (f.contains("looks")) member["look"] = f["looks"][i];
+                if (f.contains("colors")) member["color"] = f["colors"][i];
                 pictures.emplace_back(names[i], member);
             }
         }
@@ -178,6 +187,24 @@ TEST(GeneratedAssets, PicturesHaveTheirSizesAndShapes) {
         if (look && !entry.contains("color") && !entry.contains("shape")) expect_look(name, p);
         else expect_shape(name, p, entry);
     }
+}
+
+// Level 4: each bag silhouette (the item's copy in black) can be told by its outline: its thumb matches it, and
+// no other item's thumb does.
+TEST(GeneratedAssets, EveryPackingItemsThumbMatchesItsSilhouetteAlone) {
+    if (!have_emoji_font()) GTEST_SKIP() << "no colour emoji font here";
+    constexpr int kItems = 15;
+    std::vector<std::vector<uint8_t>> thumbs, copies;
+    for (int n = 1; n <= kItems; ++n) {
+        thumbs.push_back(outline(load_png(kAssets / ("Packing_Obj_Thumb" + std::to_string(n) + ".png"))));
+        copies.push_back(outline(load_png(kAssets / ("Packing_Obj_" + std::to_string(n) + ".png"))));
+    }
+    for (int a = 0; a < kItems; ++a)
+        for (int b = 0; b < kItems; ++b) {
+            const double o = overlap(thumbs[std::size_t(a)], copies[std::size_t(b)]);
+            if (a == b) EXPECT_GE(o, 0.8) << "item " << a + 1;
+            else EXPECT_LT(o, 0.8) << "thumb " << a + 1 << " against silhouette " << b + 1;
+        }
 }
 
 TEST(GeneratedAssets, SkeletonsListTheirSlotsAndClipsAndFitTheirPages) {
@@ -225,7 +252,12 @@ TEST(GeneratedAssets, SkeletonsListTheirSlotsAndClipsAndFitTheirPages) {
             EXPECT_EQ(r[2], s["w"].get<int>());
             EXPECT_EQ(r[3], s["h"].get<int>());
             EXPECT_TRUE(r[0] >= 0 && r[1] >= 0 && r[0] + r[2] <= pg.w && r[1] + r[3] <= pg.h) << s["name"];
-            EXPECT_GT(pg.alpha(r[0] + r[2] / 2, r[1] + r[3] / 2), 0) << s["name"];
+            // Something shows in the region (a look may be hollow in its middle), unless it is meant clear.
+            int shown = 0;
+            for (int y = r[1]; y < r[1] + r[3]; ++y)
+                for (int x = r[0]; x < r[0] + r[2]; ++x) shown += pg.alpha(x, y) > 0;
+            if (clear_colour(s)) EXPECT_EQ(shown, 0) << s["name"];
+            else EXPECT_GT(shown, r[2] * r[3] / 8) << s["name"];
         }
     }
 }
