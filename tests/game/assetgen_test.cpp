@@ -138,7 +138,9 @@ void expect_shape(const std::string& name, const Picture& p, const ojson& entry)
     const int cx = p.w / 2, cy = p.h / 2;
     SCOPED_TRACE(name + " (" + shape + ")");
     if (clear_colour(entry)) {
-        EXPECT_EQ(p.transparent(), p.w * p.h);
+        // Clear, but for its text.
+        if (entry.value("text", std::string()).empty()) EXPECT_EQ(p.transparent(), p.w * p.h);
+        else EXPECT_GT(p.transparent(), p.w * p.h / 2);
     } else if (shape == "rect") {
         EXPECT_GT(p.alpha(0, 0), 0);
         EXPECT_GT(p.alpha(cx, cy), 0);
@@ -174,6 +176,7 @@ TEST(GeneratedAssets, PicturesHaveTheirSizesAndShapes) {
                 ojson member = f;
                 if (f.contains("looks")) member["look"] = f["looks"][i];
                 if (f.contains("colors")) member["color"] = f["colors"][i];
+                if (f.contains("texts")) member["text"] = f["texts"][i];
                 pictures.emplace_back(names[i], member);
             }
         }
