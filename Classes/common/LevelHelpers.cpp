@@ -6,6 +6,7 @@
 
 #include "shell/LevelScreen.h"
 #include "shell/Setting_panel.h"
+#include "shell/mHelper.h"
 #include "action/actions.h"
 #include "audio/audio.h"
 #include "core/log.h"
@@ -37,6 +38,12 @@ std::string NumberedName(const char* pattern, int n) {
     return name;
 }
 
+std::string NumberedName(const char* pattern, int a, int b) {
+    char name[96];
+    std::snprintf(name, sizeof name, pattern, a, b);
+    return name;
+}
+
 uint32_t PlayEffect(const std::string& file) { return audio().play_effect(file, false); }
 
 void BusyLock(Node* node, double seconds) {
@@ -58,13 +65,42 @@ void PopIn(Node* node, double delay, double seconds, float to) {
     node->run(act::sequence({act::wait(delay), act::ease(Ease::back_out, act::scale_to(seconds, to))}));
 }
 
-ParticleSystem* CompleteBurst(Node* parent, Vec2 at, int z, float scale, bool sound) {
-    auto* burst = ParticleSystem::create("SpaComplete.plist");
+ParticleSystem* CompleteBurst(Node* parent, Vec2 at, int z, float scale, bool sound, const char* effect,
+                              const char* soundFile) {
+    auto* burst = ParticleSystem::create(effect);
     burst->set_position(at);
     burst->set_scale(scale);
     if (parent) parent->add_child(burst, z);
-    if (sound) PlayEffect("done.mp3");
+    if (sound) PlayEffect(soundFile);
     return burst;
+}
+
+ParticleSystem* StarTrail(Node* parent, Vec2 from, Vec2 to, double seconds, std::function<void()> then, int z) {
+    auto* trail = ParticleSystem::create("star_tails.plist");
+    trail->set_position(from);
+    if (parent) parent->add_child(trail, z);
+    trail->run(act::sequence({act::move_to(seconds, to), act::call(std::move(then))}));
+    return trail;
+}
+
+uint32_t StartLoopSound(const std::string& file) { return audio().play_effect(file, true); }
+
+void StopLoopSound(uint32_t& id) {
+    if (id) audio().stop_effect(id);
+    id = 0;
+}
+
+bool RubStep(SkeletonNode* node, const char* slot, Node* lock, double seconds, float step, float doneBelow) {
+    if (!node || !lock || lock->is_busy()) return false;
+    BusyLock(lock, seconds);
+    float alpha = mHelper::GetItemOpacity(node, slot);
+    if (alpha > 0) {
+        alpha -= step;
+        mHelper::SetOpacityItem(node, slot, alpha);
+    }
+    if (alpha >= doneBelow) return false;
+    mHelper::SetOpacityItem(node, slot, 0);
+    return true;
 }
 
 void IdleQueue(SkeletonNode* node, const char* odd_clip, const char* even_clip, int count) {
@@ -98,6 +134,12 @@ void BackToLevelScreen() {
     audio().stop_all_effects();
     PlayEffect("tap.mp3");
     director().replace(LevelScreen::createScene());
+}
+
+void BackToLevelScreen(const Fade& fade) {
+    audio().stop_all_effects();
+    PlayEffect("tap.mp3");
+    director().replace_all(LevelScreen::createScene(), fade);
 }
 
 double FlightTime(Vec2 from, Vec2 to, double factor, double k) {

@@ -1,5 +1,6 @@
 #pragma once
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -11,6 +12,7 @@ class Action;
 class Node;
 class ParticleSystem;
 class SkeletonNode;
+struct Fade;
 }  // namespace stage
 
 class Setting_panel;
@@ -25,6 +27,8 @@ stage::Vec2 WinSize();
 
 // A numbered asset name: the printf-style `pattern` with its one %d filled in ("Packing_Obj_%d.png", 3).
 std::string NumberedName(const char* pattern, int n);
+// The same with two %d ("Cake_ItemUse%d_%d.png", 2, 3).
+std::string NumberedName(const char* pattern, int a, int b);
 
 // A sound effect once (no loop, pitch 1, pan 0, gain 1); returns its id.
 uint32_t PlayEffect(const std::string& file);
@@ -41,9 +45,24 @@ void PressBounce(stage::Node* node, float squeeze = 0.8f, double half = 0.2, boo
 // PopIn: after `delay`, grow from scale 0 to `to` in `seconds` with an overshooting ease.
 void PopIn(stage::Node* node, double delay = 0, double seconds = 0.2, float to = 1.0f);
 
-// CompleteBurst: "SpaComplete.plist" added to `parent` at `at` (depth z, scaled), with "done.mp3" if asked.
+// CompleteBurst: `effect` added to `parent` at `at` (depth z, scaled), with `soundFile` if asked.
 stage::ParticleSystem* CompleteBurst(stage::Node* parent, stage::Vec2 at, int z = 20, float scale = 1.0f,
-                                     bool sound = true);
+                                     bool sound = true, const char* effect = "SpaComplete.plist",
+                                     const char* soundFile = "done.mp3");
+
+// StarTrail: "star_tails.plist" added to `parent` at `from` (depth z) flies to `to` in `seconds`, then `then` runs.
+stage::ParticleSystem* StarTrail(stage::Node* parent, stage::Vec2 from, stage::Vec2 to, double seconds,
+                                 std::function<void()> then, int z = 500);
+
+// LoopSound: a looping effect whose id the scene keeps; stopping clears the id (0 = none; stopping 0 is harmless).
+uint32_t StartLoopSound(const std::string& file);
+void StopLoopSound(uint32_t& id);
+
+// RubStep: at most one step while `lock` runs no action; a step locks it for `seconds` and lowers the slot's
+// alpha by `step` (not below what it was when already 0). True when this step left the alpha below `doneBelow`;
+// the slot is then set to 0.
+bool RubStep(stage::SkeletonNode* node, const char* slot, stage::Node* lock, double seconds, float step,
+             float doneBelow);
 
 // IdleQueue: clear the tracks, then queue `count` one-shot clips on track 0, each `odd_clip` when a fresh
 // random number is odd and `even_clip` when it is even.
@@ -61,6 +80,8 @@ void StopLoopSound(uint32_t& id);
 
 // The Back key of a level: stop all effects, "tap.mp3", the level map at once.
 void BackToLevelScreen();
+// The same through a fade; every scene goes, covered ones too, so no paused scene stays under the map.
+void BackToLevelScreen(const stage::Fade& fade);
 
 // ParkPos: idle drag and use sprites wait here instead of being removed.
 inline constexpr stage::Vec2 ParkPos{-500, -500};

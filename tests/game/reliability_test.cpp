@@ -14,6 +14,8 @@
 #include "../../tools/monkey/monkey.h"
 #include "care/BabyDressup.h"
 #include "care/BabyFood_View.h"
+#include "care/Food_View.h"
+#include "care/Fruit_Cut.h"
 #include "newborn/Baby_CareHome.h"
 #include "newborn/Baby_Check.h"
 #include "pregnancy/BagPacking.h"
@@ -94,6 +96,8 @@ const Screen kScreens[] = {
     {"Cardle_Decoration", &Cardle_Decoration::createScene},
     {"Baby_CareHome", &Baby_CareHome::createScene},
     {"BabyFood_View", &BabyFood_View::createScene},
+    {"Food_View", &Food_View::createScene},
+    {"Fruit_Cut", &Fruit_Cut::createScene},
     {"Bath_viwe", &Bath_viwe::createScene},
     {"Instrument_Viwe", &Instrument_Viwe::createScene},
     {"BabyDressup", &BabyDressup::createScene},

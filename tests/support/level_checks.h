@@ -41,3 +41,30 @@ inline void ExpectBackLeavesForTheMap(GameHarness& h, double quiet, stage::Effec
     h.advance(quiet);
     EXPECT_EQ(h.audio().events().size(), 2u) << "nothing of the level plays on";
 }
+
+// Back in a scene that leaves through a fade: every effect stops, then "tap.mp3" plays; when the fade of
+// `fade` seconds is over the level map runs alone (no covered scene is left under it), and nothing of the scene
+// plays during the fade nor for `quiet` seconds after it. `loop`, when not 0, is an effect that must be cut.
+inline void ExpectBackFadesToTheMap(GameHarness& h, double fade, double quiet, stage::EffectId loop = 0) {
+    h.audio().clear_events();
+    h.back();
+    h.step();
+    ASSERT_GE(h.audio().events().size(), 2u);
+    EXPECT_EQ(h.audio().events()[0].op, "stop_all_effects");
+    EXPECT_EQ(h.audio().events()[1].op, "play_effect");
+    EXPECT_EQ(h.audio().events()[1].file, "tap.mp3");
+    if (loop) {
+        EXPECT_FALSE(stage::audio().effect_playing(loop));
+    }
+    EXPECT_TRUE(h.in_transition());
+    h.advance(fade);
+    EXPECT_FALSE(h.in_transition());
+    EXPECT_EQ(h.scene_count(), 1u) << "no covered scene stays under the map";
+    EXPECT_NE(h.screen<LevelScreen>(), nullptr);
+    h.advance(quiet);
+    int plays = 0;
+    for (const auto& e : h.audio().events())
+        if (e.op == "play_effect") ++plays;
+    EXPECT_EQ(plays, 1) << "nothing of the scene plays on";
+    for (const auto& e : h.audio().playing()) EXPECT_EQ(e.file, "tap.mp3") << "still playing";
+}

@@ -6,6 +6,8 @@
 #include <string>
 #include <vector>
 
+#include "care/Food_View.h"
+#include "care/Fruit_Cut.h"
 #include "shell/GameApp.h"
 #include "shell/LevelScreen.h"
 #include "shell/MainScreen.h"
@@ -13,6 +15,7 @@
 #include "core/log.h"
 #include "render/image.h"
 #include "render/texture.h"
+#include "scene/director.h"
 #include "scene/scene.h"
 #include "scene/sprite.h"
 #include "testing/harness.h"
@@ -197,6 +200,48 @@ private:
     int failures_ = 0;
 };
 
+// The scenes no ring leads to, built directly in the portrait window they are laid out for.
+int unreachable(stage::test::Options o, const fs::path& out) {
+    o.window = {768, 1024};
+    stage::test::Harness h(o);
+    int failures = 0;
+    auto shoot = [&](const std::string& name) {
+        const fs::path path = fs::absolute(out / name);
+        stage::Image img = h.screenshot();
+        if (img.empty() || !img.save_png(path.string())) {
+            std::fprintf(stderr, "tour: cannot write %s\n", path.string().c_str());
+            ++failures;
+            return;
+        }
+        std::printf("%s\n", path.string().c_str());
+    };
+    auto build = [&](stage::Scene* scene) {
+        h.settle();
+        stage::director().replace(scene);
+        h.settle();
+        h.advance(kSettleSeconds);
+    };
+    h.settle();
+    h.advance(3);
+
+    build(Food_View::createScene());
+    shoot("food_view.png");
+
+    build(Fruit_Cut::createScene());
+    shoot("fruit_cut.png");
+    // The knife taken and the first point of the first line passed.
+    if (auto* cut = h.layer<Fruit_Cut>()) {
+        const int f = h.touch_down(cut->Knife->position());
+        h.step();
+        h.touch_move(f, cut->line(1).front()->position() + Vec2{60, -80});
+        h.step();
+        shoot("fruit_cut_cutting.png");
+        h.touch_up(f);
+        h.step();
+    }
+    return failures;
+}
+
 void usage() { std::fprintf(stderr, "usage: tour --out DIR [--assets DIR]\n"); }
 
 }  // namespace
@@ -236,5 +281,6 @@ int main(int argc, char** argv) {
         GameAppInit(nullptr);
         return TakeGameApp().release();
     };
-    return Tour(o, out).run();
+    const int failed = Tour(o, out).run();
+    return unreachable(o, out) + failed > 0 ? 1 : 0;
 }

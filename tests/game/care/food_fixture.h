@@ -1,0 +1,82 @@
+#pragma once
+// The one-baby feeding scene built directly (no ring leads to it), in the portrait window it is laid out for.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "care/Food_View.h"
+#include "care/Fruit_Cut.h"
+#include "game_harness.h"
+#include "render/texture.h"
+#include "scene/director.h"
+#include "scene/sprite.h"
+
+class FoodScene : public ::testing::Test {
+protected:
+    static constexpr double kTick = 1.0 / 60;
+
+    // Scripts the coming random wishes (each given by its number, 2 to 6), then builds the scene.
+    void build(const std::vector<int>& wishes) {
+        wish(wishes);
+        h.settle_all(0.1);
+        stage::director().replace(Food_View::createScene());
+        h.step(2);
+        h.audio().clear_events();
+        food = h.screen<Food_View>();
+        ASSERT_NE(food, nullptr);
+    }
+
+    void wish(const std::vector<int>& wishes) {
+        std::vector<uint32_t> draws;
+        for (int w : wishes) draws.push_back(uint32_t(w - 2));
+        h.random().push_for("wish", draws);
+    }
+
+    static stage::Vec2 at(stage::Node* n) { return n->parent()->to_world(n->position()); }
+    static bool shows(stage::Sprite* s, const std::string& picture) {
+        return s->texture() && s->texture() == stage::textures().get(picture);
+    }
+
+    // Takes table thumb k with a tap.
+    void take(int k) { h.tap(at(food->thumb(k))); }
+
+    // From the fruit wish: takes thumb 5, taps fruit k and settles in the cutting scene.
+    Fruit_Cut* toCut(int k) {
+        take(5);
+        h.tap(at(food->fruitThumb(k)));
+        h.advance(0.35);
+        return h.screen<Fruit_Cut>();
+    }
+
+    // Where the finger goes for the knife's tip to stand on `point`.
+    static stage::Vec2 fingerFor(stage::Node* point) { return at(point) + stage::Vec2{60, -80}; }
+
+    // Takes the knife and passes every point of every line, then lifts; returns in the tick of the last cut.
+    void cutAll(Fruit_Cut* cut) {
+        const int f = h.touch_down(at(cut->Knife));
+        h.step();
+        for (int n = 1; n <= cut->LineCount; ++n)
+            for (stage::Sprite* p : std::vector<stage::Sprite*>(cut->line(n))) {
+                h.touch_move(f, fingerFor(p));
+                h.step();
+            }
+        h.touch_up(f);
+    }
+
+    // Drags from `from` to `to` in single-tick moves and keeps the finger down there; returns the finger.
+    int carry(stage::Vec2 from, stage::Vec2 to, int moves = 6) {
+        const int f = h.touch_down(from);
+        h.step();
+        for (int i = 1; i <= moves; ++i) {
+            h.touch_move(f, from + (to - from) * (float(i) / float(moves)));
+            h.step();
+        }
+        return f;
+    }
+
+    int plays(const std::string& file) { return h.effect_count(file); }
+
+    GameHarness h{{768, 1024}};
+    Food_View* food = nullptr;
+};
