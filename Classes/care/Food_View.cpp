@@ -408,7 +408,7 @@ void Food_View::moveTissue(Vec2 p) {
     }
     // Tested again: a finished wipe has parked the tissue, and its sound must not start for good.
     if (TissueUse->bounds().intersects(Mouth->bounds())) {
-        if (CleanSoundId == 0) CleanSoundId = StartLoopSound("babycleaning.mp3");
+        StartLoopSound(CleanSoundId, "babycleaning.mp3");
     } else {
         if (isBabyBusy) BabyIdel();
         Background->set_tag(kWipeStopped);

@@ -83,13 +83,6 @@ ParticleSystem* StarTrail(Node* parent, Vec2 from, Vec2 to, double seconds, std:
     return trail;
 }
 
-uint32_t StartLoopSound(const std::string& file) { return audio().play_effect(file, true); }
-
-void StopLoopSound(uint32_t& id) {
-    if (id) audio().stop_effect(id);
-    id = 0;
-}
-
 bool RubStep(SkeletonNode* node, const char* slot, Node* lock, double seconds, float step, float doneBelow) {
     if (!node || !lock || lock->is_busy()) return false;
     BusyLock(lock, seconds);

@@ -54,10 +54,6 @@ stage::ParticleSystem* CompleteBurst(stage::Node* parent, stage::Vec2 at, int z 
 stage::ParticleSystem* StarTrail(stage::Node* parent, stage::Vec2 from, stage::Vec2 to, double seconds,
                                  std::function<void()> then, int z = 500);
 
-// LoopSound: a looping effect whose id the scene keeps; stopping clears the id (0 = none; stopping 0 is harmless).
-uint32_t StartLoopSound(const std::string& file);
-void StopLoopSound(uint32_t& id);
-
 // RubStep: at most one step while `lock` runs no action; a step locks it for `seconds` and lowers the slot's
 // alpha by `step` (not below what it was when already 0). True when this step left the alpha below `doneBelow`;
 // the slot is then set to 0.
