@@ -94,19 +94,23 @@ protected:
         start_ = target->position();
         written_ = start_;
         prev_ = Vec2{0, 0};
+        disturbed_ = false;
         capture(start_);
     }
     void on_update(float e) override {
         const Vec2 now = target_->position();
+        // Once anything else has moved the node, the path stays additive to its end.
+        if (now != written_) disturbed_ = true;
         const Vec2 off = offset(e);
         Vec2 next = now + (off - prev_);
-        if (e == 1.0f && now == written_) next = end_position();
+        if (e == 1.0f && !disturbed_) next = end_position();
         prev_ = off;
         written_ = next;
         target_->set_position(next);
     }
 
     Vec2 start_{}, written_{}, prev_{};
+    bool disturbed_ = false;
 };
 
 class MoveAction final : public PathAction {

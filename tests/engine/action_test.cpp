@@ -515,6 +515,23 @@ TEST_F(ActionTest, PositionActionsAreAdditive) {
     }
 }
 
+// A single outside jump early in a move (a thumb sent back by (-2400, 0) while it slides) is kept to the end.
+TEST_F(ActionTest, AnEarlyOutsideJumpIsKeptAtTheMovesEnd) {
+    for (bool absolute : {false, true}) {
+        SCOPED_TRACE(absolute ? "move_to" : "move_by");
+        reset_actions();
+        Node* n = add_node();
+        n->set_position({100, 100});
+        n->run(absolute ? act::move_to(0.5, {160, 100}) : act::move_by(0.5, {60, 0}));
+        tick(2);
+        n->set_position(n->position() + Vec2{-100, 0});
+        tick(28);
+        EXPECT_NEAR(n->position().x, 60, 1e-3);
+        EXPECT_FALSE(n->is_busy());
+        n->remove_from_parent();
+    }
+}
+
 TEST_F(ActionTest, UndisturbedMoveToLandsExactly) {
     const Vec2 targets[] = {{33.3f, 77.7f}, {-0.1f, 1e6f}, {1.0f / 3, 2.0f / 3}};
     for (Vec2 p : targets) {
