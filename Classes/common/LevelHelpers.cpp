@@ -140,15 +140,42 @@ double FlightTime(Vec2 from, Vec2 to, double factor, double k) {
     return std::fabs(std::sqrt(dx * dx + dy * dy) * factor / k);
 }
 
-double ToolReturn(Node* tool, Node* thumb, double k, ReturnEnd end) {
+double ToolReturn(Node* tool, Node* thumb, double k, ReturnEnd end, std::vector<Action*> tail) {
     if (!tool || !thumb) return 0;
     const Vec2 home = thumb->position();
     const double t = FlightTime(tool->position(), home, 0.1, k);
     Action* last = end == ReturnEnd::park ? act::place(ParkPos) : act::hide();
-    tool->run(act::sequence({act::move_to(t, home), last}));
-    thumb->run(act::sequence({act::wait(t), act::show()}));
+    Action* flight = act::sequence({act::move_to(t, home), last});
+    flight->set_tag(kToolReturnTag);
+    tool->run(flight);
+    if (tail.empty()) tail.push_back(act::show());
+    tail.insert(tail.begin(), act::wait(t));
+    Action* wait = act::sequence(std::move(tail));
+    wait->set_tag(kToolReturnTag);
+    thumb->run(wait);
     return t;
 }
+
+namespace {
+void dropTagged(Node* node, int tag) {
+    if (!node) return;
+    for (int before = node->running_actions(); before > 0; before = node->running_actions()) {
+        node->stop_by_tag(tag);
+        if (node->running_actions() == before) break;
+    }
+}
+}  // namespace
+
+void DropToolReturn(Node* tool, Node* thumb) {
+    dropTagged(tool, kToolReturnTag);
+    dropTagged(thumb, kToolReturnTag);
+}
+
+Action* ThumbOff() {
+    return act::sequence({act::tint_to(0, kThumbGrey.r, kThumbGrey.g, kThumbGrey.b), act::fade_to(0, 200)});
+}
+
+Action* ThumbOn() { return act::sequence({act::tint_to(0, 255, 255, 255), act::fade_to(0, 255)}); }
 
 void HintHand(Node* hand, Vec2 from, Vec2 to, double seconds, double pause) {
     if (!hand) return;
@@ -156,6 +183,28 @@ void HintHand(Node* hand, Vec2 from, Vec2 to, double seconds, double pause) {
     hand->set_visible(true);
     hand->run(act::repeat(4294967295u, act::sequence({act::place(from), act::show(), act::wait(pause),
                                                        act::move_to(seconds, to), act::wait(pause), act::hide()})));
+}
+
+void HintHand(Node* hand, const std::vector<HintLeg>& path) {
+    if (!hand || path.empty()) return;
+    std::vector<Action*> steps;
+    for (const HintLeg& leg : path) {
+        switch (leg.kind) {
+            case HintLeg::Kind::jump: steps.push_back(act::place(leg.at)); break;
+            case HintLeg::Kind::move_to: steps.push_back(act::move_to(leg.seconds, leg.at)); break;
+            case HintLeg::Kind::move_by: steps.push_back(act::move_by(leg.seconds, leg.at)); break;
+            case HintLeg::Kind::wait: steps.push_back(act::wait(leg.seconds)); break;
+            case HintLeg::Kind::show: steps.push_back(act::show()); break;
+            case HintLeg::Kind::hide: steps.push_back(act::hide()); break;
+            case HintLeg::Kind::pulse:
+                for (int i = 0; i < leg.pulses; ++i) {
+                    steps.push_back(act::scale_to(0.2, 1, leg.squeeze));
+                    steps.push_back(act::scale_to(0.2, 1, 1));
+                }
+                break;
+        }
+    }
+    hand->run(act::forever(act::sequence(std::move(steps))));
 }
 
 void StopHintHand(Node* hand) {

@@ -86,13 +86,40 @@ inline constexpr stage::Vec2 ParkPos{-500, -500};
 double FlightTime(stage::Vec2 from, stage::Vec2 to, double factor, double k);
 
 // ToolReturn: `tool` flies back to `thumb`'s position in |distance x 0.1 / k| seconds, then parks at ParkPos
-// (or hides); the thumb shows again once that time is up. Returns the flight time.
+// (or hides); once that time is up the thumb runs `tail` (a show when empty). Both carry kToolReturnTag.
+// Returns the flight time.
 enum class ReturnEnd { park, hide };
-double ToolReturn(stage::Node* tool, stage::Node* thumb, double k, ReturnEnd end = ReturnEnd::park);
+inline constexpr int kToolReturnTag = 0x7e70;
+double ToolReturn(stage::Node* tool, stage::Node* thumb, double k, ReturnEnd end = ReturnEnd::park,
+                  std::vector<stage::Action*> tail = {});
+// A tool picked again while it flies home: drops the flight and the thumb's pending tail.
+void DropToolReturn(stage::Node* tool, stage::Node* thumb);
+
+// DisableThumb and EnableThumb as zero-time actions, for the end of a sequence.
+stage::Action* ThumbOff();
+stage::Action* ThumbOn();
 
 // HintHand along a path: `hand` goes to `from` and shows, then loops for ever: back to `from`, show, wait
 // `pause`, move to `to` in `seconds`, wait `pause`, hide.
 void HintHand(stage::Node* hand, stage::Vec2 from, stage::Vec2 to, double seconds, double pause = 0.1);
+// One leg of a hint path: a jump (in zero time), a move to or by a point, a wait, a show or hide, or a number of
+// pulses in place (scale y to `squeeze` in 0.2 s and back to 1 in 0.2 s).
+struct HintLeg {
+    enum class Kind { jump, move_to, move_by, wait, show, hide, pulse } kind;
+    stage::Vec2 at{};
+    double seconds = 0;
+    int pulses = 0;
+    float squeeze = 1;
+};
+inline HintLeg HintJump(stage::Vec2 at) { return {HintLeg::Kind::jump, at}; }
+inline HintLeg HintMove(stage::Vec2 to, double seconds) { return {HintLeg::Kind::move_to, to, seconds}; }
+inline HintLeg HintMoveBy(stage::Vec2 by, double seconds) { return {HintLeg::Kind::move_by, by, seconds}; }
+inline HintLeg HintWait(double seconds) { return {HintLeg::Kind::wait, {}, seconds}; }
+inline HintLeg HintShow() { return {HintLeg::Kind::show}; }
+inline HintLeg HintHide() { return {HintLeg::Kind::hide}; }
+inline HintLeg HintPulse(int times, float squeeze) { return {HintLeg::Kind::pulse, {}, 0, times, squeeze}; }
+// HintHand along a path of legs, looping for ever; older actions of the hand are left running.
+void HintHand(stage::Node* hand, const std::vector<HintLeg>& path);
 // Stops the hint hand's loop and hides it.
 void StopHintHand(stage::Node* hand);
 

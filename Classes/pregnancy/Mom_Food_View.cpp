@@ -240,16 +240,11 @@ void Mom_Food_View::stopHint() {
     Hand->set_scale(1);
 }
 
-void Mom_Food_View::hintPulse(Vec2 at) {
-    Hand->set_position(at);
-    Hand->set_visible(true);
-    Hand->run(act::forever(act::sequence({act::scale_to(0.2, 1, 0.9f), act::scale_to(0.2, 1, 1)})));
-}
+void Mom_Food_View::hintPulse(Vec2 at) { HintHand(Hand, {HintJump(at), HintShow(), HintPulse(1, 0.9f)}); }
 
 void Mom_Food_View::hintTwoLegs(Vec2 from1, Vec2 to1, double t1, Vec2 from2, Vec2 to2, double t2) {
-    Hand->run(act::forever(act::sequence({act::place(from1), act::show(), act::wait(0.1), act::move_to(t1, to1),
-                                          act::wait(0.1), act::hide(), act::place(from2), act::show(), act::wait(0.1),
-                                          act::move_to(t2, to2), act::wait(0.1), act::hide()})));
+    HintHand(Hand, {HintJump(from1), HintShow(), HintWait(0.1), HintMove(to1, t1), HintWait(0.1), HintHide(),
+                    HintJump(from2), HintShow(), HintWait(0.1), HintMove(to2, t2), HintWait(0.1), HintHide()});
 }
 
 // Delayed hints wait on the hand itself, so a hint stopped before it starts never appears.
