@@ -219,8 +219,12 @@ TEST_F(PanelTest, ShareSavesTheLevelWithoutThePanelThenAsksToShare) {
     ASSERT_TRUE(img.has_value());
     EXPECT_EQ(img->w, 1024);
     EXPECT_EQ(img->h, 768);
-    // The panel's buttons are not in the picture (the placeholder level draws nothing there).
-    EXPECT_EQ(img->pixel(52, 714).a, 0);
+    // The panel's buttons are not in the picture: it holds what the level itself draws there.
+    p->set_visible(false);
+    const Image bare = h.screenshot();
+    p->set_visible(true);
+    EXPECT_EQ(img->pixel(52, 714), bare.pixel(52, 714));
+    EXPECT_NE(img->pixel(52, 714), h.screenshot().pixel(52, 714)) << "the gear's own button is drawn there";
     EXPECT_TRUE(p->menu()->visible());
     EXPECT_EQ(h.host_count("ShowShareDailog"), 1);
 }
