@@ -686,6 +686,15 @@ TEST_F(MomFoodTest, StickerPopupGivesEachMotherAStickerAndAColour) {
     for (Sprite* b : v->ColorButtons) EXPECT_FLOAT_EQ(b->scale(), 0);
     EXPECT_EQ(v->Hand->position(), v->Basket->position() + Vec2(0, -20));
     EXPECT_TRUE(v->Hand->visible());
+    // Buttons at scale 0 take no tap, not even at their exact positions.
+    const int taps = h.effect_count("tap.mp3");
+    for (Sprite* b : v->StickerButtons) h.tap(b->position());
+    for (Sprite* b : v->ColorButtons) h.tap(b->position());
+    h.advance(0.35);
+    EXPECT_EQ(h.effect_count("tap.mp3"), taps);
+    EXPECT_EQ(v->StikerNo1, 5);
+    EXPECT_EQ(v->ColorNo, 1);
+    EXPECT_FLOAT_EQ(v->DoneButton->scale(), 0);
     // No spent star trail is left behind.
     h.advance(0.5);
     for (Node* n : v->children())
@@ -795,6 +804,62 @@ TEST_F(MomFoodTest, TheLevelEndsAtTheFirstBiteOfTheSecondMotherToEat) {
     EXPECT_EQ(h.effect_count("Eat.mp3"), 4);
     EXPECT_NE(h.screen<Mom_Food_View>(), nullptr);
 }
+
+// Each mother's eat lock: a second bite within 1.33 s sounds but starts no new clip; a later one starts it
+// again. The other mother's first bite then ends the level, once.
+struct Bites {
+    const char* name;
+    int first;    // the mother who eats first
+    bool within;  // her second bite comes within 1.33 s of the first
+};
+
+class BiteTest : public MomFoodTest, public ::testing::WithParamInterface<Bites> {};
+
+TEST_P(BiteTest, ASecondBiteWithinTheLockOnlySounds) {
+    const Bites& c = GetParam();
+    open();
+    toFruit(2);
+    SkeletonNode* mom = c.first == 1 ? v->Mummy1 : v->Mummy2;
+    Sprite* lock = c.first == 1 ? v->LeftGlass.Back : v->RightGlass.Back;
+    Sprite* otherLock = c.first == 1 ? v->RightGlass.Back : v->LeftGlass.Back;
+
+    feed(c.first, 1);
+    EXPECT_EQ(h.effect_count("Eat.mp3"), 1);
+    EXPECT_EQ(mom->current_clip(0), "Eat");
+    EXPECT_TRUE(lock->is_busy());
+    EXPECT_FALSE(otherLock->is_busy());
+    h.advance(c.within ? 0.5 : 1.5);
+    EXPECT_EQ(lock->is_busy(), c.within);
+    const double before = mom->track_time(0);
+
+    feed(c.first, 2);
+    EXPECT_EQ(h.effect_count("Eat.mp3"), 2);
+    EXPECT_EQ(mom->current_clip(0), "Eat");
+    if (c.within) {
+        EXPECT_GT(mom->track_time(0), before) << "the first bite's clip runs on";
+        h.advance(0.8);
+        EXPECT_NE(mom->current_clip(0), "Eat") << "its idle comes back 1.33 s after the first bite";
+    } else {
+        EXPECT_LT(mom->track_time(0), 0.1) << "a new clip";
+        EXPECT_TRUE(lock->is_busy());
+    }
+    EXPECT_EQ(v->Panel->Panel_Open, 0);
+
+    h.tap(v->FruitThumbs[4]->position());
+    feed(3 - c.first, 1);
+    EXPECT_EQ(v->Panel->Panel_Open, 1);
+    EXPECT_TRUE(otherLock->is_busy());
+    h.advance(1.5);
+    feed(3 - c.first, 2);
+    h.advance(1.5);
+    EXPECT_EQ(v->Panel->button(Setting_panel::kLevel)->running_actions(), 1);
+    EXPECT_EQ(h.effect_count("Eat.mp3"), 4);
+}
+
+INSTANTIATE_TEST_SUITE_P(Mom, BiteTest,
+                         ::testing::Values(Bites{"mother1Within", 1, true}, Bites{"mother1After", 1, false},
+                                           Bites{"mother2Within", 2, true}, Bites{"mother2After", 2, false}),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 enum class Moment { afterSetUp, holdingTheBowl, mixerRunning, pouring, duringMusic, afterCompletion };
 
