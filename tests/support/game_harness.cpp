@@ -44,9 +44,14 @@ LevelScreen* GameHarness::to_level_map() {
 }
 
 Vec2 GameHarness::ring_point(int n) {
+    // Where the map's design puts the rings on the strip (not read from the map, so a moved ring shows).
+    static constexpr Vec2 kRings[14] = {{165, 576},      {129, 189.5f},  {325, 363},    {502.5f, 552}, {537, 190},
+                                        {703.5f, 384},   {913.5f, 543},  {907, 213.5f}, {1119.5f, 356.5f},
+                                        {1239, 576.5f},  {1326, 186.5f}, {1461, 418},   {1662, 592},
+                                        {1660, 235}};
     LevelScreen* map = screen<LevelScreen>();
-    if (!map || !map->ring(n)) return {-1, -1};
-    return map->scrollLayer()->to_world(map->ring(n)->position());
+    if (!map || n < 1 || n > 14) return {-1, -1};
+    return map->scrollLayer()->to_world(kRings[n - 1]);
 }
 
 void GameHarness::bring_ring_into_view(int n) {

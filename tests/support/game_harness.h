@@ -28,7 +28,7 @@ public:
     void open_level(int n);
     // Drags the strip so that ring n stands inside the window; the map must be idle.
     void bring_ring_into_view(int n);
-    // World point at the centre of ring n.
+    // World point at the centre of ring n, at the place the map's design gives it.
     stage::Vec2 ring_point(int n);
     // Finishes any transition and any input lock of the current screen.
     void settle_all(double extra = 1.5);

@@ -6,7 +6,9 @@
 #include <string>
 
 #include "audio/audio.h"
+#include "core/color.h"
 #include "game_harness.h"
+#include "scene/director.h"
 #include "skeleton/skeleton.h"
 
 // A slot's alpha on a skeleton node; -1 (and a failure) when the skeleton lacks the slot, so neither a hidden
@@ -67,4 +69,25 @@ inline void ExpectBackFadesToTheMap(GameHarness& h, double fade, double quiet, s
         if (e.op == "play_effect") ++plays;
     EXPECT_EQ(plays, 1) << "nothing of the scene plays on";
     for (const auto& e : h.audio().playing()) EXPECT_EQ(e.file, "tap.mp3") << "still playing";
+}
+
+// A scene change just asked for (or already fading) runs as a fade through `rgb` lasting `seconds`: the
+// window is that colour at the half-way point.
+inline void ExpectFadeThrough(GameHarness& h, double seconds, stage::Rgb rgb) {
+    for (int i = 0; i < 120 && !h.in_transition(); ++i) h.step();
+    ASSERT_TRUE(h.in_transition());
+    const double p0 = stage::director().transition_progress(), t0 = h.time();
+    ASSERT_LT(p0, 0.5);
+    while (h.in_transition() && stage::director().transition_progress() < 0.5) h.step();
+    ASSERT_TRUE(h.in_transition());
+    const double p1 = stage::director().transition_progress(), t1 = h.time();
+    EXPECT_NEAR((t1 - t0) / (p1 - p0), seconds, 0.01) << "the fade's length";
+    EXPECT_GE(stage::director().fade_alpha(), 230);
+    const stage::Image shot = h.screenshot();
+    const stage::Rgba8 mid = shot.pixel(shot.w / 2, shot.h / 2);
+    // Near the half-way point the overlay covers nearly all of the scene below.
+    EXPECT_NEAR(mid.r, rgb.r, 12);
+    EXPECT_NEAR(mid.g, rgb.g, 12);
+    EXPECT_NEAR(mid.b, rgb.b, 12);
+    h.settle();
 }

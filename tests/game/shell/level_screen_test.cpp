@@ -21,6 +21,7 @@
 #include "care/ToyPlay_viwe.h"
 #include "audio/audio.h"
 #include "game_harness.h"
+#include "level_checks.h"
 #include "pregnancy/invitation_cardViwe.h"
 #include "particle/particle_system.h"
 #include "platform/store.h"
@@ -141,12 +142,14 @@ TEST(LevelScreen, ARingTapMarksTheLevelAndStartsItThroughTheFade) {
         for (Node* c : map->scrollLayer()->children())
             burst |= dynamic_cast<ParticleSystem*>(c) && c->z() == 20 && c->position() == map->ring(n)->position();
         EXPECT_TRUE(burst) << "burst at ring " << n;
-        // The squeeze first (0.3 s), then the fade.
+        // The ring stands where the map's design puts it.
+        EXPECT_EQ(map->scrollLayer()->to_world(map->ring(n)->position()), h.ring_point(n));
+        // The squeeze first (0.3 s), then a 0.3 s fade through white.
         h.advance(0.25);
         EXPECT_FALSE(h.in_transition());
         h.advance(0.1);
         EXPECT_TRUE(h.in_transition());
-        h.settle();
+        ExpectFadeThrough(h, 0.3, kWhite);
         EXPECT_TRUE(checks[n - 1](h)) << "level " << n;
         h.back();
         h.step(2);
@@ -187,7 +190,7 @@ TEST(LevelScreen, HomeButtonLeadsToTheTitleEvenAfterADrag) {
         EXPECT_TRUE(h.audio().played("tap.mp3"));
         h.step();
         EXPECT_TRUE(h.in_transition());
-        h.settle();
+        ExpectFadeThrough(h, 0.5, kWhite);
         EXPECT_NE(h.screen<MainScreen>(), nullptr) << dragged;
     }
 }
