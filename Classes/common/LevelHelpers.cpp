@@ -3,6 +3,7 @@
 #include <cmath>
 #include <cstdio>
 #include <numeric>
+#include <vector>
 
 #include "shell/LevelScreen.h"
 #include "shell/Setting_panel.h"
@@ -13,6 +14,7 @@
 #include "core/random.h"
 #include "particle/particle_system.h"
 #include "scene/director.h"
+#include "scene/sprite.h"
 #include "skeleton/skeleton.h"
 
 using namespace stage;
@@ -94,6 +96,26 @@ bool RubStep(SkeletonNode* node, const char* slot, Node* lock, double seconds, f
     if (alpha >= doneBelow) return false;
     mHelper::SetOpacityItem(node, slot, 0);
     return true;
+}
+
+Sprite* DimPopup(Node* parent, int z, uint8_t opacity) {
+    const Vec2 win = WinSize();
+    Sprite* dim = Sprite::create("bg_black.png");
+    dim->set_position(win.x / 2, win.y / 2);
+    dim->set_scale(FitScaleX(), FitScaleY());
+    dim->set_opacity(opacity);
+    if (parent) parent->add_child(dim, z);
+    return dim;
+}
+
+void FadeDim(Node* dim, int opacity, double seconds, double delay, double hold, std::function<void()> then) {
+    if (!dim) return;
+    std::vector<Action*> steps;
+    if (delay > 0) steps.push_back(act::wait(delay));
+    steps.push_back(act::fade_to(seconds, opacity));
+    if (hold > 0) steps.push_back(act::wait(hold));
+    if (then) steps.push_back(act::call(std::move(then)));
+    dim->run(act::sequence(std::move(steps)));
 }
 
 void IdleQueue(SkeletonNode* node, const char* odd_clip, const char* even_clip, int count) {

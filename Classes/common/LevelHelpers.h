@@ -13,6 +13,7 @@ class Node;
 class ParticleSystem;
 class SkeletonNode;
 struct Fade;
+class Sprite;
 }  // namespace stage
 
 class Setting_panel;
@@ -59,6 +60,14 @@ stage::ParticleSystem* StarTrail(stage::Node* parent, stage::Vec2 from, stage::V
 // the slot is then set to 0.
 bool RubStep(stage::SkeletonNode* node, const char* slot, stage::Node* lock, double seconds, float step,
              float doneBelow);
+
+// DimPopup: the black overlay "bg_black.png" under a popup, at the window centre, FitScale, added to `parent`
+// at depth z with `opacity`.
+stage::Sprite* DimPopup(stage::Node* parent, int z, uint8_t opacity = 0);
+// Fades the overlay to `opacity` after `delay` in `seconds` (0: at once), then holds `hold` seconds (an input
+// lock on the overlay) and calls `then`, if any.
+void FadeDim(stage::Node* dim, int opacity, double seconds, double delay = 0, double hold = 0,
+             std::function<void()> then = {});
 
 // IdleQueue: clear the tracks, then queue `count` one-shot clips on track 0, each `odd_clip` when a fresh
 // random number is odd and `even_clip` when it is even.

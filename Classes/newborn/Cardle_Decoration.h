@@ -1,13 +1,127 @@
 #pragma once
-#include "common/PlaceholderLevel.h"
+#include <array>
+#include <vector>
 
-// Level 7: building and decorating the cradles and the nursery.
-class Cardle_Decoration : public PlaceholderLevel {
+#include "common/LevelHelpers.h"
+#include "shell/ScreenLayer.h"
+#include "core/color.h"
+
+namespace stage {
+class Layer;
+class Sprite;
+}  // namespace stage
+
+class Setting_panel;
+
+// Level 7: the twins' nursery. Two greyed cradles are built in a popup by dragging four parts onto a
+// silhouette; then the nursery panel dresses the room (wall, floor, carpet, lamp, wall decoration and the two
+// mobiles). A choice in every one of the seven categories completes the level.
+class Cardle_Decoration : public ScreenLayer {
 public:
+    static constexpr int kPartCount = 4;
+    static constexpr int kRoomCategories = 7;
+    static constexpr int kThumbSets = 6;  // the two mobiles share one set
+    static constexpr int kThumbCount = 5;
+    // A held part snaps onto its target closer than this.
+    static constexpr float kSnapDistance = 20;
+    // Front opacity: the state of a room cradle.
+    static constexpr uint8_t kNotBuilt = 220, kBuilt = 255, kDecoratable = 254;
+
     static stage::Scene* createScene();
     static Cardle_Decoration* create();
+
+    bool init() override;
+
+    // A choice in nursery category 1 to 7: marks it, and opens the settings panel once all seven have one.
+    void Setting_Check(int category);
+
+    // Nodes by number (from 1); null outside the range.
+    stage::Sprite* partThumb(int i) const { return at(PartThumbs, i); }
+    stage::Sprite* partUse(int i) const { return at(PartUses, i); }
+    stage::Vec2 partTarget(int i) const { return i >= 1 && i <= kPartCount ? PartTargets[i - 1] : stage::Vec2{}; }
+    stage::Sprite* roomButton(int m) const { return at(RoomMenuBtns, m); }
+    stage::Sprite* roomIcon(int m) const { return at(RoomMenuIcons, m); }
+    // Thumb t of nursery category c (categories 6 and 7 give the same nodes).
+    stage::Sprite* roomThumb(int c, int t) const;
+    // The room item category c changes (the mobile for 6 and 7).
+    stage::Sprite* roomItem(int c) const;
+    const TaskLatch& roomTasks() const { return RoomTasks; }
+
+    Setting_panel* Panel = nullptr;
+    stage::Sprite* Floor = nullptr;
+    stage::Sprite* Wall = nullptr;
+    stage::Sprite* Lamp = nullptr;
+    stage::Sprite* Carpet = nullptr;
+    stage::Sprite* Decoration = nullptr;
+    stage::Sprite* Jhumer1 = nullptr;
+    stage::Sprite* Jhumer2 = nullptr;
+    stage::Sprite* Jhumer1_Pool = nullptr;
+    stage::Sprite* Jhumer2_Pool = nullptr;
+    stage::Sprite* BlackBg = nullptr;
+
+    stage::Layer* BuildPopup = nullptr;
+    stage::Sprite* BuildSilhouette = nullptr;
+    int PartNo = 0;
+    int PartCnt = 0;
+
+    stage::Sprite* Cradle1_Body = nullptr;
+    stage::Sprite* Cradle1_Sit = nullptr;
+    stage::Sprite* Cradle1_Front = nullptr;
+    stage::Sprite* Cradle2_Body = nullptr;
+    stage::Sprite* Cradle2_Sit = nullptr;
+    stage::Sprite* Cradle2_Front = nullptr;
+    stage::Sprite* Hand1 = nullptr;
+    stage::Sprite* Hand2 = nullptr;
+
+    int Cradle1_ColorNo = 1, Cradle1_SitNo = 1, Cradle2_ColorNo = 1, Cradle2_SitNo = 1;
+    std::vector<stage::Rgb> CradleColors;
+
+    stage::Layer* RoomPanel = nullptr;
+    stage::Sprite* RoomPanelLeft = nullptr;
+    stage::Sprite* RoomPanelRight = nullptr;
+    int RoomMenuNo = 1;
+
+protected:
+    bool onTouchBegan(stage::Touch* touch) override;
+    void onTouchMoved(stage::Touch* touch) override;
+    void onTouchEnded(stage::Touch* touch) override;
+    void onKeyReleased(int code) override;
 
 private:
     friend class ScreenLayer;
     Cardle_Decoration() = default;
+
+    template <class T, std::size_t N>
+    static T* at(const std::array<T*, N>& list, int k) {
+        return k >= 1 && k <= int(N) ? list[std::size_t(k - 1)] : nullptr;
+    }
+
+    void buildRoom();
+    void buildBuildPopup();
+    void buildCradles();
+    void buildRoomPanel();
+
+    // Building: open the popup for a cradle, pick a part, follow the finger, snap, release.
+    void openBuild(int cradle);
+    void pickPart(int i, stage::Vec2 at);
+    void dragPart(stage::Vec2 at);
+    void snapPart();
+    void releasePart();
+    void buildDone();
+    // A touch cut off by the system while a part is held: the part goes as after a release.
+    void onTouchCancelled();
+
+    // The cradle taps and the nursery panel of a touch that ended with no popup open.
+    void roomTouch(stage::Vec2 p);
+    void roomMenuTouch(stage::Vec2 inPanel);
+    void roomThumbTouch(stage::Vec2 inPanel);
+    void chooseRoomItem(int c, int t);
+
+    std::array<stage::Sprite*, kPartCount> PartThumbs{};
+    std::array<stage::Sprite*, kPartCount> PartUses{};
+    std::array<stage::Vec2, kPartCount> PartTargets{};
+    std::array<stage::Sprite*, kRoomCategories> RoomMenuBtns{};
+    std::array<stage::Sprite*, kRoomCategories> RoomMenuIcons{};
+    std::array<std::array<stage::Sprite*, kThumbCount>, kThumbSets> RoomThumbs{};
+    TaskLatch RoomTasks{kRoomCategories};
 };
