@@ -1,4 +1,6 @@
 #pragma once
+#include <array>
+#include <cstddef>
 #include <cstdint>
 #include <functional>
 #include <string>
@@ -30,6 +32,12 @@ stage::Vec2 WinSize();
 std::string NumberedName(const char* pattern, int n);
 // The same with two %d ("Cake_ItemUse%d_%d.png", 2, 3).
 std::string NumberedName(const char* pattern, int a, int b);
+
+// Item k (from 1) of a fixed list of nodes, or null outside it.
+template <class T, std::size_t N>
+T* NthOf(const std::array<T*, N>& list, int k) {
+    return k >= 1 && k <= int(N) ? list[std::size_t(k - 1)] : nullptr;
+}
 
 // A sound effect once (no loop, pitch 1, pan 0, gain 1); returns its id.
 uint32_t PlayEffect(const std::string& file);

@@ -36,11 +36,11 @@ public:
     void Setting_Check(int category);
 
     // Nodes by number (from 1); null outside the range.
-    stage::Sprite* partThumb(int i) const { return at(PartThumbs, i); }
-    stage::Sprite* partUse(int i) const { return at(PartUses, i); }
+    stage::Sprite* partThumb(int i) const { return NthOf(PartThumbs, i); }
+    stage::Sprite* partUse(int i) const { return NthOf(PartUses, i); }
     stage::Vec2 partTarget(int i) const { return i >= 1 && i <= kPartCount ? PartTargets[i - 1] : stage::Vec2{}; }
-    stage::Sprite* roomButton(int m) const { return at(RoomMenuBtns, m); }
-    stage::Sprite* roomIcon(int m) const { return at(RoomMenuIcons, m); }
+    stage::Sprite* roomButton(int m) const { return NthOf(RoomMenuBtns, m); }
+    stage::Sprite* roomIcon(int m) const { return NthOf(RoomMenuIcons, m); }
     // Thumb t of nursery category c (categories 6 and 7 give the same nodes).
     stage::Sprite* roomThumb(int c, int t) const;
     // The room item category c changes (the mobile for 6 and 7).
@@ -90,11 +90,6 @@ protected:
 private:
     friend class ScreenLayer;
     Cardle_Decoration() = default;
-
-    template <class T, std::size_t N>
-    static T* at(const std::array<T*, N>& list, int k) {
-        return k >= 1 && k <= int(N) ? list[std::size_t(k - 1)] : nullptr;
-    }
 
     void buildRoom();
     void buildBuildPopup();

@@ -51,14 +51,14 @@ public:
     void ScrollTex();
 
     // Nodes (k from 1).
-    stage::Sprite* categoryButton(int k) const { return at(CategoryButtons, k); }
-    stage::Sprite* paperThumb(int k) const { return at(PaperThumbs, k); }
-    stage::Sprite* patternThumb(int k) const { return at(PatternThumbs, k); }
-    stage::Sprite* cornerThumb(int k) const { return at(CornerThumbs, k); }
-    stage::Sprite* titleThumb(int k) const { return at(TitleThumbs, k); }
-    stage::Button* stickerButton(int k) const { return at(StickerButtons, k); }
-    stage::Button* titleColourButton(int k) const { return at(TitleColourButtons, k); }
-    stage::Button* textColourButton(int k) const { return at(TextColourButtons, k); }
+    stage::Sprite* categoryButton(int k) const { return NthOf(CategoryButtons, k); }
+    stage::Sprite* paperThumb(int k) const { return NthOf(PaperThumbs, k); }
+    stage::Sprite* patternThumb(int k) const { return NthOf(PatternThumbs, k); }
+    stage::Sprite* cornerThumb(int k) const { return NthOf(CornerThumbs, k); }
+    stage::Sprite* titleThumb(int k) const { return NthOf(TitleThumbs, k); }
+    stage::Button* stickerButton(int k) const { return NthOf(StickerButtons, k); }
+    stage::Button* titleColourButton(int k) const { return NthOf(TitleColourButtons, k); }
+    stage::Button* textColourButton(int k) const { return NthOf(TextColourButtons, k); }
     // A sticker by tag, or null when it was removed (or never made).
     stage::Sprite* sticker(int tag) const;
     bool editorOpen() const;
@@ -106,11 +106,6 @@ protected:
 private:
     friend class ScreenLayer;
     invitation_cardViwe() = default;
-
-    template <class T, std::size_t N>
-    static T* at(const std::array<T*, N>& list, int k) {
-        return k >= 1 && k <= int(N) ? list[std::size_t(k - 1)] : nullptr;
-    }
 
     void buildCard();
     void buildCategories();

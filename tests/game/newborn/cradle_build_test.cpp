@@ -32,6 +32,23 @@ constexpr Vec2 kSilhouette{572, 379};
 // True when the sprite shows the picture `name`.
 bool shows(Sprite* s, const std::string& name) { return s && s->texture() == Sprite::create(name)->texture(); }
 
+// Picks part i and holds it at `to` (not lifted); returns the finger.
+int holdPart(GameHarness& g, int i, Vec2 to) {
+    const int f = g.touch_down(kThumbs[i - 1]);
+    g.step();
+    g.touch_move(f, to);
+    g.step();
+    return f;
+}
+
+// Level 7 from the map with cradle 1's build popup open and idle.
+Cardle_Decoration* openFirstBuild(GameHarness& g) {
+    g.open_level(7);
+    g.tap(kCradle1);
+    g.advance(0.35);
+    return g.screen<Cardle_Decoration>();
+}
+
 class CradleTest : public ::testing::Test {
 protected:
     void open() {
@@ -51,14 +68,7 @@ protected:
         h.advance(0.35);
     }
 
-    // Picks part i and holds it at `to` (not lifted).
-    int hold(int i, Vec2 to) {
-        const int f = h.touch_down(kThumbs[i - 1]);
-        h.step();
-        h.touch_move(f, to);
-        h.step();
-        return f;
-    }
+    int hold(int i, Vec2 to) { return holdPart(h, i, to); }
 
     // Drags part i from its thumb onto its target and lifts.
     void place(int i) {
@@ -198,14 +208,8 @@ TEST_F(CradleTest, APartSnapsDuringTheMoveCloserThanTwenty) {
                           Case{{12, 16}, false}, Case{{11.9f, 16}, true}}) {
         SCOPED_TRACE(testing::Message() << k.off.x << "," << k.off.y);
         GameHarness g;
-        g.open_level(7);
-        auto* s = g.screen<Cardle_Decoration>();
-        g.tap(kCradle1);
-        g.advance(0.35);
-        const int f = g.touch_down(kThumbs[0]);
-        g.step();
-        g.touch_move(f, kTargets[0] + k.off);
-        g.step();
+        auto* s = openFirstBuild(g);
+        const int f = holdPart(g, 1, kTargets[0] + k.off);
         EXPECT_EQ(s->PartNo, k.snaps ? 0 : 1);
         EXPECT_EQ(s->PartCnt, k.snaps ? 1 : 0);
         EXPECT_EQ(s->partUse(1)->position(), k.snaps ? kTargets[0] : kTargets[0] + k.off);
@@ -227,14 +231,8 @@ TEST_F(CradleTest, AReleaseOrACancelShortOfTheTargetParksThePartAndShowsItsThumb
     for (bool cancel : {false, true}) {
         SCOPED_TRACE(cancel ? "cancel" : "release");
         GameHarness g;
-        g.open_level(7);
-        auto* s = g.screen<Cardle_Decoration>();
-        g.tap(kCradle1);
-        g.advance(0.35);
-        const int f = g.touch_down(kThumbs[2]);
-        g.step();
-        g.touch_move(f, {500, 500});
-        g.step();
+        auto* s = openFirstBuild(g);
+        const int f = holdPart(g, 3, {500, 500});
         g.audio().clear_events();
         if (cancel)
             g.touch_cancel(f);
