@@ -165,7 +165,7 @@ void Cardle_Decoration::buildCradles() {
         h->set_position(at);
         h->set_scale(sx, sy);
         add_child(h);
-        HintHandPulse(h);
+        HintHand(h, {HintPulse(1, 1.1f)});
         return h;
     };
     Hand1 = hand(Cradle1_Body->position());

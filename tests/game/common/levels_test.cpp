@@ -7,6 +7,7 @@
 
 #include "care/ToyPlay_viwe.h"
 #include "newborn/Baby_CareHome.h"
+#include "newborn/Cardle_Decoration.h"
 #include "pregnancy/BagPacking.h"
 #include "pregnancy/Born_View.h"
 #include "pregnancy/Mom_Food_View.h"
@@ -140,6 +141,17 @@ const Row kRows[] = {
          h.tap(c->thumb(5)->position());
          h.advance(0.3);
          return [&h, c] { h.touch_down(c->thumb(5)->position()); };
+     }},
+    {"cradlesFourthPartSnappedByAMove", "done.mp3",
+     [](GameHarness& h) -> Trigger {
+         h.open_level(7);
+         auto* c = h.screen<Cardle_Decoration>();
+         h.tap(c->Cradle1_Front->position());
+         h.advance(0.35);
+         for (int i = 1; i <= 3; ++i) move(h, c->partThumb(i)->position(), c->partTarget(i));
+         const int f = h.touch_down(c->partThumb(4)->position());
+         h.step();
+         return [&h, c, f] { h.touch_move(f, c->partTarget(4)); };
      }},
     {"toyPartAppliedByATimer", "done.mp3",
      [](GameHarness& h) -> Trigger {
