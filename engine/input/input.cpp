@@ -160,9 +160,13 @@ int Input::free_touch_id() const {
 
 void Input::began(Scene* running, int64_t pointer, Vec2 world, bool deliver) {
     if (auto old = fingers_.find(pointer); old != fingers_.end()) {
-        // The host lost the lift: the old touch ends silently.
+        // The host lost the lift: the old touch ends as a cancel, so a drag it held can go home.
         if (!old->second.ignored) log::warn("input", "touch down for pointer %lld while it was down", (long long)pointer);
-        fingers_.erase(old);
+        if (deliver) {
+            cancelled(running, pointer);
+        } else {
+            fingers_.erase(old);
+        }
     }
     Finger f;
     f.touch = Touch::create(free_touch_id(), world);

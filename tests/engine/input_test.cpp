@@ -207,6 +207,33 @@ TEST(Input, CancelReachesOnlyOnCancelled) {
     EXPECT_EQ(w.log, (Log{"Tidy:began", "Plain:began", "Tidy:cancelled"}));
 }
 
+TEST(Input, ADownOnAPointerStillDownCancelsTheOldTouchThenStartsTheNewOne) {
+    World w;
+    auto* plain = w.listen(w.layer, "Plain", true, false);
+    auto* front = Node::create();
+    w.layer->add_child(front);
+    auto* tidy = w.listen(front, "Tidy", true, false);
+    Vec2 cancelled_at{-1, -1};
+    tidy->on_cancelled = [&](Touch* t) {
+        w.log.push_back("Tidy:cancelled");
+        cancelled_at = t->location();
+    };
+    (void)plain;
+    const int f = w.h.touch_down({1, 1});
+    w.h.step();
+    w.h.touch_move(f, {2, 2});
+    // The host lost the lift: the same pointer goes down again, elsewhere, in the same tick.
+    director().input().touch_down(f, {9, 9});
+    w.h.step();
+    w.h.touch_up(f);
+    w.h.step();
+    EXPECT_EQ(w.log, (Log{"Tidy:began", "Plain:began", "Tidy:moved", "Plain:moved", "Tidy:cancelled",
+                          "Tidy:began", "Plain:began", "Tidy:ended", "Plain:ended"}));
+    EXPECT_EQ(cancelled_at, (Vec2{2, 2})) << "the old touch is cancelled where it last was";
+    EXPECT_EQ(director().input().active_touches(), 0u);
+    EXPECT_TRUE(w.h.logged("while it was down"));
+}
+
 TEST(Input, FingerHeldAcrossASceneChangeIsIgnoredUntilItLifts) {
     World w;
     w.listen(w.layer, "Old");

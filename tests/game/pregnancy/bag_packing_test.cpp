@@ -13,6 +13,7 @@
 #include "shell/Setting_panel.h"
 #include "audio/audio.h"
 #include "game_harness.h"
+#include "scene/director.h"
 #include "level_checks.h"
 #include "particle/particle_system.h"
 #include "scene/sprite.h"
@@ -515,6 +516,30 @@ TEST_F(BagTest, ADragCutOffByTheSystemSendsTheItemHome) {
     ASSERT_TRUE(pack(1));
     EXPECT_EQ(bag->Bag1Count, 1);
     EXPECT_TRUE(bag->thumb(other)->visible());
+}
+
+TEST_F(BagTest, ALostLiftSendsTheHeldItemHomeAndTheNextPickWorks) {
+    open();
+    const int item = itemOf(bag->shadow(1));
+    const int f = hold(item, {600, 600});
+    ASSERT_EQ(bag->DragNo, item);
+    // The host never reported the lift: the same finger comes down on another thumb.
+    const int other = itemOf(bag->shadow(2));
+    director().input().touch_down(f, thumbAt(other));
+    h.step();
+    EXPECT_EQ(bag->DragNo, other);
+    h.advance(1);
+    EXPECT_TRUE(bag->thumb(item)->visible()) << "the cancelled item went home";
+    EXPECT_EQ(bag->copy(item)->position(), ParkPos);
+    EXPECT_EQ(h.effect_count("nagative_2.mp3"), 0);
+    // The new touch carries its item to its silhouette as usual.
+    h.touch_move(f, bag->shadow(2)->position());
+    h.step();
+    h.touch_up(f);
+    h.advance(0.5);
+    EXPECT_EQ(bag->DragNo, 0);
+    EXPECT_EQ(bag->Bag1Count + bag->Bag2Count, 1);
+    EXPECT_TRUE(bag->thumb(item)->visible());
 }
 
 }  // namespace
