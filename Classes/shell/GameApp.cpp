@@ -115,7 +115,7 @@ void GameApp::ShowRewardedAd(const std::string& text) {
 
 GameApp* GameAppInit(void*) {
     stage::log::debug("main", "Application init");
-    ResetGameFlags();
+    // The process-wide flags are left alone: on a phone this hook runs again in the same process.
     // The new object registers itself before the old one goes, so the singleton stays valid.
     auto* app = new GameApp();
     appOwner().reset(app);

@@ -16,7 +16,8 @@ extern bool isBg_Change;
 // The fruit chosen for the fruit-cutting scene.
 extern int Eat_Fruit_No;
 
-// Back to the values of a fresh load (the init hook calls it).
+// Back to the values of a fresh load, for test harnesses that stand for a new process; the game itself
+// never calls it.
 void ResetGameFlags();
 
 // Background music volume while music is on.

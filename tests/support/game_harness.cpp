@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "shell/GameApp.h"
+#include "shell/GameFlags.h"
 #include "common/LevelHelpers.h"
 #include "scene/sprite.h"
 #include "ui/menu.h"
@@ -15,6 +16,8 @@ stage::test::Options GameHarness::game_options(Window window, bool view_exists) 
     o.assets = STAGE_TEST_ASSETS;
     o.view_exists = view_exists;
     o.make_app = [] {
+        // A launch here stands for a new process: the flags are as a fresh load leaves them.
+        ResetGameFlags();
         GameAppInit(nullptr);
         return TakeGameApp().release();
     };

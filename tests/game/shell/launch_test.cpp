@@ -6,7 +6,9 @@
 #include "audio/audio.h"
 #include "game_harness.h"
 #include "platform/files.h"
+#include "render/texture.h"
 #include "scene/director.h"
+#include "scene/sprite.h"
 
 using namespace stage;
 
@@ -79,6 +81,37 @@ TEST(Launch, ASecondInitLeavesAValidApplicationObject) {
     EXPECT_NE(second, nullptr);
     EXPECT_EQ(App::instance(), second);
     EXPECT_EQ(GameApp::shared(), second);
+}
+
+TEST(Launch, TheMuteChoicesSurviveASecondRunOfTheInitHook) {
+    GameHarness h;
+    h.advance(2.4);
+    h.tap({412, 140});  // the title's sound button
+    h.advance(0.45);
+    h.tap({612, 140});  // and its music button
+    h.advance(0.45);
+    ASSERT_TRUE(isSoundOnOff);
+    ASSERT_TRUE(isMusicOnOff);
+    h.to_level_map();
+    const float scroll = Scroll_Pos;
+    // The activity is recreated: the hook runs again in the same process, then the launch.
+    GameApp* again = GameAppInit(nullptr);
+    ASSERT_TRUE(again->launch());
+    h.settle();
+    h.step();
+    EXPECT_TRUE(isSoundOnOff);
+    EXPECT_TRUE(isMusicOnOff);
+    EXPECT_EQ(Scroll_Pos, scroll);
+    ASSERT_NE(h.screen<MainScreen>(), nullptr);
+    bool muted_picture = false;
+    for (Node* n : h.screen<MainScreen>()->children())
+        if (auto* s = dynamic_cast<Sprite*>(n)) muted_picture |= s->texture() == textures().get("Main_mute.png");
+    EXPECT_TRUE(muted_picture) << "the new title shows sound off";
+
+    // A new process starts from a fresh load.
+    h.relaunch();
+    EXPECT_FALSE(isSoundOnOff);
+    EXPECT_FALSE(isMusicOnOff);
 }
 
 TEST(Launch, ConfiguresTheDirectorAndMakesAViewOnlyWhenThereIsNone) {
