@@ -74,8 +74,8 @@ bool write_all(int fd, const uint8_t* p, std::size_t n) {
 }
 
 void sync_dir(const std::string& file) {
-    std::string dir = fs::path(file).parent_path().string();
-    if (dir.empty()) dir = ".";
+    const fs::path parent = fs::path(file).parent_path();
+    const std::string dir = parent.empty() ? std::string(".") : parent.string();
     int fd = ::open(dir.c_str(), O_RDONLY | O_DIRECTORY);
     if (fd < 0) return;
     ::fsync(fd);
@@ -99,7 +99,7 @@ Files::Files() : asset_root_(default_asset_root()) {}
 
 namespace {
 // Folders are kept absolute, so that a path full_path() found is found again as it is.
-std::string absolute_dir(std::string dir) {
+std::string absolute_dir(const std::string& dir) {
     if (dir.empty() || is_absolute(dir)) return dir;
     std::error_code ec;
     fs::path abs = fs::absolute(dir, ec);
@@ -108,11 +108,11 @@ std::string absolute_dir(std::string dir) {
 }  // namespace
 
 void Files::set_search_paths(std::vector<std::string> paths) {
-    for (auto& p : paths) p = absolute_dir(std::move(p));
+    for (auto& p : paths) p = absolute_dir(p);
     search_paths_ = std::move(paths);
 }
 
-void Files::set_asset_root(std::string dir) { asset_root_ = with_separator(absolute_dir(std::move(dir))); }
+void Files::set_asset_root(std::string dir) { asset_root_ = with_separator(absolute_dir(dir)); }
 
 void Files::set_writable_dir(std::string dir) {
     writable_dir_ = with_separator(std::move(dir));

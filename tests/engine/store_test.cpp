@@ -21,6 +21,13 @@ using stage::Store;
 
 namespace {
 
+// "f0", "i3": built by appending (GCC 12 at -O3 warns falsely on "f" + std::to_string(i)).
+std::string key(char prefix, size_t i) {
+    std::string k(1, prefix);
+    k += std::to_string(i);
+    return k;
+}
+
 struct TempDir : stage::test::TempDir {
     TempDir() : stage::test::TempDir("store_test") {}
     fs::path file() const { return path / "store.json"; }
@@ -109,9 +116,9 @@ TEST_F(StoreTest, OnlyFlushWritesAndValuesRoundTripExactly) {
 
     Store s;
     s.load(tmp.dir());
-    for (size_t i = 0; i < std::size(floats); ++i) s.set_float("f" + std::to_string(i), floats[i]);
-    for (size_t i = 0; i < std::size(ints); ++i) s.set_int("i" + std::to_string(i), ints[i]);
-    for (size_t i = 0; i < std::size(strings); ++i) s.set_string("s" + std::to_string(i), strings[i]);
+    for (size_t i = 0; i < std::size(floats); ++i) s.set_float(key('f', i), floats[i]);
+    for (size_t i = 0; i < std::size(ints); ++i) s.set_int(key('i', i), ints[i]);
+    for (size_t i = 0; i < std::size(strings); ++i) s.set_string(key('s', i), strings[i]);
     s.set_bool("yes", true);
     s.set_bool("no", false);
     s.set_int("LevelNo 1-key with space", 1);
@@ -124,12 +131,12 @@ TEST_F(StoreTest, OnlyFlushWritesAndValuesRoundTripExactly) {
     back.load(tmp.dir());
     for (size_t i = 0; i < std::size(floats); ++i) {
         SCOPED_TRACE(floats[i]);
-        EXPECT_EQ(std::bit_cast<uint32_t>(back.get_float("f" + std::to_string(i), 99.f)),
+        EXPECT_EQ(std::bit_cast<uint32_t>(back.get_float(key('f', i), 99.f)),
                   std::bit_cast<uint32_t>(floats[i]));
     }
-    for (size_t i = 0; i < std::size(ints); ++i) EXPECT_EQ(back.get_int("i" + std::to_string(i), 99), ints[i]);
+    for (size_t i = 0; i < std::size(ints); ++i) EXPECT_EQ(back.get_int(key('i', i), 99), ints[i]);
     for (size_t i = 0; i < std::size(strings); ++i)
-        EXPECT_EQ(back.get_string("s" + std::to_string(i), "?"), strings[i]);
+        EXPECT_EQ(back.get_string(key('s', i), "?"), strings[i]);
     EXPECT_TRUE(back.get_bool("yes", false));
     EXPECT_FALSE(back.get_bool("no", true));
     EXPECT_EQ(back.get_int("LevelNo 1-key with space"), 1);
@@ -293,7 +300,7 @@ TEST_F(StoreTest, MutatedFilesNeverCrash) {
                     bytes.insert(at, 1, "{}[]\":,0e-"[rng() % 10]);
                     break;
             }
-            if (bytes.empty()) bytes = "x";
+            if (bytes.empty()) bytes.push_back('x');
         }
         write_file(tmp.file(), bytes);
         Store m;
