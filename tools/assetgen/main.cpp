@@ -8,8 +8,10 @@
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <functional>
 #include <thread>
 
+#include <SDL.h>
 #include <SDL_ttf.h>
 
 #include "assetgen.h"
@@ -104,15 +106,22 @@ struct Run {
     void make_all(int workers) {
         std::vector<Done> done(jobs.size());
         std::atomic<std::size_t> next{0};
-        auto work = [&] {
+        std::function<void()> work = [&] {
             Fonts fonts(font_path, emoji_path);
             for (std::size_t i = next++; i < jobs.size(); i = next++) done[i] = make(jobs[i], fonts);
         };
         workers = std::clamp(workers, 1, int(std::max<std::size_t>(jobs.size(), 1)));
-        std::vector<std::thread> threads;
-        for (int i = 1; i < workers; ++i) threads.emplace_back(work);
+        // SDL threads, so SDL frees what each keeps per thread (its error text) when it ends. A thread that
+        // cannot start leaves its share to the others.
+        std::vector<SDL_Thread*> threads;
+        auto run = [](void* w) {
+            (*static_cast<std::function<void()>*>(w))();
+            return 0;
+        };
+        for (int i = 1; i < workers; ++i)
+            if (SDL_Thread* t = SDL_CreateThread(run, "assetgen", &work)) threads.push_back(t);
         work();
-        for (auto& t : threads) t.join();
+        for (SDL_Thread* t : threads) SDL_WaitThread(t, nullptr);
         for (std::size_t i = 0; i < jobs.size(); ++i)
             if (!commit(jobs[i], done[i])) ++skipped;
     }
