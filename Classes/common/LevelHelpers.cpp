@@ -118,10 +118,10 @@ void FadeDim(Node* dim, int opacity, double seconds, double delay, double hold, 
     dim->run(act::sequence(std::move(steps)));
 }
 
-void IdleQueue(SkeletonNode* node, const char* odd_clip, const char* even_clip, int count) {
+void IdleQueue(SkeletonNode* node, const char* odd_clip, const char* even_clip, int count, const char* purpose) {
     if (!node) return;
     node->clear_tracks();
-    for (int i = 0; i < count; ++i) node->queue_clip(0, (rand32("idle") & 1u) ? odd_clip : even_clip, false);
+    for (int i = 0; i < count; ++i) node->queue_clip(0, (rand32(purpose) & 1u) ? odd_clip : even_clip, false);
 }
 
 void DisableThumb(Node* thumb) {
@@ -144,6 +144,18 @@ void StopLoopSound(uint32_t& id) {
     if (id) audio().stop_effect(id);
     id = 0;
 }
+
+void IdleQueuePair(const IdleClips& a, const IdleClips& b, int count, const char* purpose) {
+    for (const IdleClips* c : {&a, &b})
+        if (c->node) c->node->clear_tracks();
+    for (int i = 0; i < count; ++i)
+        for (const IdleClips* c : {&a, &b}) {
+            const bool odd = rand32(purpose) & 1u;
+            if (c->node) c->node->queue_clip(0, odd ? c->odd_clip : c->even_clip, false);
+        }
+}
+
+
 
 void BackToLevelScreen() {
     audio().stop_all_effects();
@@ -219,9 +231,10 @@ void HintHand(Node* hand, const std::vector<HintLeg>& path) {
             case HintLeg::Kind::show: steps.push_back(act::show()); break;
             case HintLeg::Kind::hide: steps.push_back(act::hide()); break;
             case HintLeg::Kind::pulse:
+                // Around the hand's own scale, so a FitScaled hand keeps its size.
                 for (int i = 0; i < leg.pulses; ++i) {
-                    steps.push_back(act::scale_to(0.2, 1, leg.squeeze));
-                    steps.push_back(act::scale_to(0.2, 1, 1));
+                    steps.push_back(act::scale_to(leg.seconds, hand->scale_x(), leg.squeeze * hand->scale_y()));
+                    steps.push_back(act::scale_to(leg.seconds, hand->scale_x(), hand->scale_y()));
                 }
                 break;
         }

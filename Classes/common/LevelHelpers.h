@@ -78,8 +78,17 @@ void FadeDim(stage::Node* dim, int opacity, double seconds, double delay = 0, do
              std::function<void()> then = {});
 
 // IdleQueue: clear the tracks, then queue `count` one-shot clips on track 0, each `odd_clip` when a fresh
-// random number is odd and `even_clip` when it is even.
-void IdleQueue(stage::SkeletonNode* node, const char* odd_clip, const char* even_clip, int count);
+// random number (drawn for `purpose`) is odd and `even_clip` when it is even.
+void IdleQueue(stage::SkeletonNode* node, const char* odd_clip, const char* even_clip, int count,
+               const char* purpose = "idle");
+// The pair form: clear both tracks, then `count` times one clip for `a` and one for `b`, each by a draw of
+// its own, a's first.
+struct IdleClips {
+    stage::SkeletonNode* node;
+    const char* odd_clip;
+    const char* even_clip;
+};
+void IdleQueuePair(const IdleClips& a, const IdleClips& b, int count, const char* purpose = "idle");
 
 // A thumb that is done: tinted grey and at opacity 200, at once. EnableThumb: white and 255 (ready).
 inline constexpr stage::Rgb kThumbGrey{166, 166, 166};
@@ -120,7 +129,7 @@ stage::Action* ThumbOn();
 // `pause`, move to `to` in `seconds`, wait `pause`, hide.
 void HintHand(stage::Node* hand, stage::Vec2 from, stage::Vec2 to, double seconds, double pause = 0.1);
 // One leg of a hint path: a jump (in zero time), a move to or by a point, a wait, a show or hide, or a number of
-// pulses in place (scale y to `squeeze` in 0.2 s and back to 1 in 0.2 s).
+// pulses in place (scale y to `squeeze` times the hand's scale in `half` seconds, default 0.2, and back).
 struct HintLeg {
     enum class Kind { jump, move_to, move_by, wait, show, hide, pulse } kind;
     stage::Vec2 at{};
@@ -134,11 +143,14 @@ inline HintLeg HintMoveBy(stage::Vec2 by, double seconds) { return {HintLeg::Kin
 inline HintLeg HintWait(double seconds) { return {HintLeg::Kind::wait, {}, seconds}; }
 inline HintLeg HintShow() { return {HintLeg::Kind::show}; }
 inline HintLeg HintHide() { return {HintLeg::Kind::hide}; }
-inline HintLeg HintPulse(int times, float squeeze) { return {HintLeg::Kind::pulse, {}, 0, times, squeeze}; }
+inline HintLeg HintPulse(int times, float squeeze, double half = 0.2) {
+    return {HintLeg::Kind::pulse, {}, half, times, squeeze};
+}
 // HintHand along a path of legs, looping for ever; older actions of the hand are left running.
 void HintHand(stage::Node* hand, const std::vector<HintLeg>& path);
 // Stops the hint hand's loop and hides it.
 void StopHintHand(stage::Node* hand);
+
 
 // ShuffleOrder: the ids 1 to n, shuffled once; then, after the k-th shuffle, shuffled again while k is at most
 // a fresh random number mod `most` (so 1 to `most` shuffles). Swap draws use the purpose "shuffle", the

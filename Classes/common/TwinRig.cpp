@@ -118,7 +118,6 @@ TwinSetup SetupFor(TwinScene scene) {
                 s.GirlAt = {328, 90};
                 s.Scale = 1.3f;
                 s.HideOnBoth = foodSlots("Eat_dress");
-                s.HideOnGirl = {"Eyeliner_Girl_Left", "Eyeliner_Girl_Right"};
             }
             if (scene == TwinScene::Sleeping) {
                 s.BoyIdle1 = s.GirlIdle1 = "Idle_Main";

@@ -92,7 +92,7 @@ TEST_F(TwinRigTest, EachSceneHasItsPlaceScaleAndClips) {
         {TwinScene::Instrument, "Food_View.json", {316, 161.5f}, {646, 161.5f}, 1, "Idle_EB", "Idle", "Idle_EB_G",
          {"Dirt_3", "Eat_dress"}, {}, {}},
         {TwinScene::Sleeping, "Food_View.json", {687, 76}, {328, 90}, 1.3f, "Idle_Main_EB", "Idle_Main",
-         "Idle_Main_EB_G", {"Dirt_2", "Eat_dress"}, {}, {"Eyeliner_Girl_Left", "Eyeliner_Girl_Right"}},
+         "Idle_Main_EB_G", {"Dirt_2", "Eat_dress"}, {}, {}},
         {TwinScene::Dressup, "Baby_Dressup.json", {0, 110}, {0, 110}, 0.95f, "", "Idle_G", "",
          {"Girl_Cap_1", "Sticker_5", "Shoes_3_Left", "Shoes_3_Right", "Girl_Cap_3_Back", "Girl_Cap_4_Back"},
          {"Hair_Girl_Right", "Hair_Girl_Left"}, {}},
