@@ -118,10 +118,12 @@ void FadeDim(Node* dim, int opacity, double seconds, double delay, double hold, 
     dim->run(act::sequence(std::move(steps)));
 }
 
-void IdleQueue(SkeletonNode* node, const char* odd_clip, const char* even_clip, int count, const char* purpose) {
+void IdleQueue(SkeletonNode* node, const char* odd_clip, const char* even_clip, int count, const char* purpose,
+               uint32_t odds) {
     if (!node) return;
+    if (odds == 0) odds = 2;
     node->clear_tracks();
-    for (int i = 0; i < count; ++i) node->queue_clip(0, (rand32(purpose) & 1u) ? odd_clip : even_clip, false);
+    for (int i = 0; i < count; ++i) node->queue_clip(0, rand32(purpose) % odds ? odd_clip : even_clip, false);
 }
 
 void DisableThumb(Node* thumb) {

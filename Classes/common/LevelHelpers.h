@@ -78,9 +78,10 @@ void FadeDim(stage::Node* dim, int opacity, double seconds, double delay = 0, do
              std::function<void()> then = {});
 
 // IdleQueue: clear the tracks, then queue `count` one-shot clips on track 0, each `odd_clip` when a fresh
-// random number (drawn for `purpose`) is odd and `even_clip` when it is even.
+// random number (drawn for `purpose`) is not a multiple of `odds` (by default: when it is odd) and `even_clip`
+// when it is.
 void IdleQueue(stage::SkeletonNode* node, const char* odd_clip, const char* even_clip, int count,
-               const char* purpose = "idle");
+               const char* purpose = "idle", uint32_t odds = 2);
 // The pair form: clear both tracks, then `count` times one clip for `a` and one for `b`, each by a draw of
 // its own, a's first.
 struct IdleClips {

@@ -1,9 +1,11 @@
 #include "pregnancy/MummyCheckUp.h"
 
+#include <algorithm>
 #include <cmath>
 #include <string>
 
 #include "common/LevelHelpers.h"
+#include "pregnancy/Born_View.h"
 #include "shell/Setting_panel.h"
 #include "shell/SoundAction.h"
 #include "shell/mHelper.h"
@@ -11,6 +13,7 @@
 #include "core/random.h"
 #include "particle/particle_system.h"
 #include "render/frame_animation.h"
+#include "scene/director.h"
 #include "scene/progress_bar.h"
 #include "scene/scene.h"
 #include "scene/sprite.h"
@@ -62,6 +65,31 @@ constexpr Vec2 kStethoRest1{214, 320.5f}, kStethoRest2{864.5f, 268.5f};
 constexpr double kTapeShow1 = 3.7, kTapeShow2 = 3.75;
 constexpr Vec2 kTapeAt1{20, -65}, kTapeAt2{10, -95};
 
+// Cuff: placed within 35 of the ring, then five pumps at least 0.4 s apart.
+constexpr float kCuffReach = 35;
+constexpr int kPumps = 5;
+constexpr double kPumpGap = 0.4, kPumpSound = 1.1, kCuffHome = 0.6;
+constexpr Vec2 kCuffRing2{927, 320.5f};
+constexpr Vec2 kBulb2{807.5f, 238};
+constexpr Vec2 kCuffArm2{859.5f, 275};
+constexpr Vec2 kBulbHint1{226.5f, 192.5f}, kBulbHint2{810, 207};
+constexpr int kOnMother2 = 5;  // CuffDrag's tag once the cuff went on mother 2
+
+// Cream: the tube hits within 35 of the patch; rubbing and scanning finish at 246.
+constexpr float kCreamReach = 35;
+constexpr Vec2 kTubeProbe{-80, -65}, kRubProbe{-90, -35}, kScanProbe{-100, 0};
+constexpr uint8_t kLayerDone = 246;
+constexpr int kRubbedIn = 5;  // a patch's tag once its cream is rubbed in
+constexpr Vec2 kRubHandAway{-300, -300};
+
+// The zoom view.
+constexpr Vec2 kZoomTapeRing{413.5f, 271}, kZoomStethoRing{507, 448.5f};
+constexpr Vec2 kZoomAway{-400, -600};
+constexpr float kZoomStethoReach = 30;
+constexpr double kZoomOpen = 0.3, kPatchesGo = 0.6;
+constexpr double kZoomTapeLock = 4.75, kZoomTapeBurst = 4.15;
+constexpr double kZoomStethoLock = 5, kZoomStethoBurst = 3.8, kZoomNextAfter = 5.1;
+
 const char* const kDigital = "digital-7.ttf";
 const char* const kFutura = "FuturaPTHeavy.ttf";
 
@@ -76,7 +104,7 @@ Action* flyHome(Node* thumb, double seconds, bool reshow) {
 // A thumb's end of a show: shown again after `delay`, greyed as done when `done`.
 Action* thumbBack(double delay, bool done, Node* thumb) {
     std::vector<Action*> steps{act::wait(delay)};
-    if (done) steps.push_back(act::call([thumb] { DisableThumb(thumb); }));
+    if (done) steps.push_back(ThumbOff());
     steps.push_back(act::show());
     return act::sequence(steps);
 }
@@ -389,7 +417,10 @@ void MummyCheckUp::Complete(Vec2 point) { CompleteBurst(IsZoom ? static_cast<Nod
 bool MummyCheckUp::onTouchBegan(Touch* touch) {
     const Vec2 p = convertTouch(touch);
     if (Bg->is_busy()) return false;
-    if (IsZoom) return true;
+    if (IsZoom) {
+        pickInZoom(p);
+        return true;
+    }
 
     // Picks ignore visibility: a thumb's opacity is its state.
     for (int tool : {1, 2, 3, 4, 5, 6, 8}) {
@@ -414,15 +445,27 @@ void MummyCheckUp::onTouchMoved(Touch* touch) {
         case 2: moveThermometer(p); break;
         case 3: moveStethoscope(p); break;
         case 4: moveTape(p); break;
+        case 5: moveCuff(p); break;
+        case 6: moveCream(p); break;
+        case 7: moveRubHand(p); break;
+        case 8: moveScan(p); break;
+        case 9: moveZoomTape(p); break;
+        case 10: moveZoomStethoscope(p); break;
         default: break;
     }
 }
 
 void MummyCheckUp::onTouchEnded(Touch* touch) {
-    convertTouch(touch);
+    const Vec2 p = convertTouch(touch);
+    if (ToolNo == 0 || ToolNo == 7) {
+        StopLoopSound(SoundId);
+        if (!pumpBulb(p)) tapNext(p);
+        return;
+    }
     putBack();
 }
 
+// Also the whole of a cancelled touch: never a pump nor a tap on the next button.
 void MummyCheckUp::putBack() {
     StopLoopSound(SoundId);
     if (Sprite* use = useOf(ToolNo)) {
@@ -430,6 +473,12 @@ void MummyCheckUp::putBack() {
         use->set_position(ParkPos);
         thumbOf(ToolNo)->set_visible(true);
         ToolNo = 0;
+    } else if (ToolNo == 9 || ToolNo == 10) {
+        const bool tape = ToolNo == 9;
+        ZoomRing->set_visible(false);
+        ToolNo = 0;
+        (tape ? ZoomTapeThumb : ZoomStethoscopeThumb)->set_visible(true);
+        (tape ? ZoomTapeUse : ZoomStethoscopeUse)->set_position(kZoomAway);
     }
 }
 
@@ -679,4 +728,288 @@ void MummyCheckUp::moveTape(Vec2 p) {
         TapeThumb->run(thumbBack(kTapeShow2, true, TapeThumb));
     }
     ToolNo = 0;
+}
+
+// --- cuff ----------------------------------------------------------------------------
+
+void MummyCheckUp::moveCuff(Vec2 p) {
+    CuffDrag->set_position(p);
+    if (!ringIn(CuffDrag) || distance(CuffDrag->position(), Ring->position()) > kCuffReach) return;
+    if (CharNo == 1) {
+        Ring->set_visible(false);
+        CuffDrag->set_position(80, -508.5f);
+        ToolNo = 0;
+        CuffOnArm->set_visible(true);
+        pulseOverBulb(kBulbHint1);
+    } else if (CharNo == 2) {
+        Ring->set_visible(false);
+        CuffDrag->set_position(80, 308.5f);
+        CuffDrag->set_visible(false);
+        ToolNo = 0;
+        CuffOnArm->set_visible(true);
+        CuffDrag->set_tag(kOnMother2);
+        pulseOverBulb(kBulbHint2);
+    }
+}
+
+void MummyCheckUp::pulseOverBulb(Vec2 at) {
+    Hand->set_position(at);
+    HintHand(Hand, {HintPulse(1, 0.9f, 0.15)});
+    Hand->set_visible(true);
+}
+
+bool MummyCheckUp::pumpBulb(Vec2 p) {
+    if (!BulbTarget->bounds().contains(p) || BulbTarget->is_busy() || !CuffOnArm->visible()) return false;
+    StopHintHand(Hand);
+    Hand->set_scale(1);
+    BulbTarget->set_tag(BulbTarget->tag() + 1);
+    auto* puff = FrameAnimation::create({"Mom_blood_pressure_use2.png", "Mom_blood_pressure_use1.png"}, 0.2);
+    // One pump sound at a time: a pump while it plays adds none.
+    if (!Table->is_busy()) Table->run(SoundAction::create("Pressure.mp3", kPumpSound));
+    BusyLock(BulbTarget, kPumpGap);
+    CuffOnArm->run(act::sequence({act::show(), act::animate(puff)}));
+    if (BulbTarget->tag() != kPumps) return true;
+
+    BulbTarget->set_position(kBulb2);
+    BulbTarget->set_tag(0);
+    CharNo = 2;
+    Complete(Ring->position());
+    Ring->set_position(kCuffRing2);
+    CuffOnArm->run(act::sequence({act::wait(kPumpGap), act::move_to(0.2, CuffThumb->position()), act::hide(),
+                                  act::place(ParkPos), act::move_to(0, kCuffArm2), act::scale_to(0, -1, 1)}));
+    CuffThumb->run(thumbBack(kCuffHome, false, CuffThumb));
+    if (CuffDrag->tag() == kOnMother2) {
+        ++StepNo;
+        CharNo = 1;
+        Ring->set_position(Mummy1_Cream->position());
+        CuffThumb->run(act::sequence({act::wait(kCuffHome), ThumbOff()}));
+    }
+    Bg->run(act::sequence({act::wait(kCuffHome), act::call([this] { SetIndication(); })}));
+    return true;
+}
+
+// --- cream and rubbing -------------------------------------------------------------------
+
+Sprite* MummyCheckUp::patch() const { return CharNo == 2 ? Mummy2_Cream : Mummy1_Cream; }
+
+Sprite* MummyCheckUp::patchTop() const { return CharNo == 2 ? Mummy2_CreamTop : Mummy1_CreamTop; }
+
+void MummyCheckUp::moveCream(Vec2 p) {
+    Probe->set_position(p + kTubeProbe);
+    CreamUse->set_position(p);
+    if (CharNo != 1 && CharNo != 2) return;
+    Sprite* blob = patch();
+    if (!Probe->bounds().intersects(blob->bounds()) || distance(Probe->position(), blob->position()) > kCreamReach)
+        return;
+    PlayEffect("lotion_apply.mp3");
+    blob->run(act::fade_in(0.7));
+    Ring->set_visible(false);
+    CreamUse->set_position(ParkPos);
+    CreamThumb->set_visible(true);
+    // Mother 2's cream comes only once mother 1's is rubbed in.
+    if (CharNo == 1) {
+        CreamThumb->set_opacity(kWaiting);
+    } else {
+        DisableThumb(CreamThumb);
+    }
+    Ring->set_position(Mummy2_Cream->position());
+    ToolNo = 7;
+}
+
+void MummyCheckUp::loopOverPatch(const char* sound) {
+    if (CharNo != 1 && CharNo != 2) return;
+    if (Probe->bounds().intersects(patch()->bounds()) && patchTop()->opacity() != 255) {
+        StartLoopSound(SoundId, sound);
+    } else {
+        StopLoopSound(SoundId);
+    }
+}
+
+void MummyCheckUp::moveRubHand(Vec2 p) {
+    Probe->set_position(p + kRubProbe);
+    RubHand->set_position(p);
+    loopOverPatch("applying_mask.mp3");
+    if (CharNo != 1 && CharNo != 2) return;
+    Sprite* blob = patch();
+    Sprite* top = patchTop();
+    if (!Probe->bounds().intersects(blob->bounds()) || top->opacity() == 255) return;
+    // Mother 2's cream thins while her rubbed-in layer rises twice as fast.
+    if (CharNo == 1) {
+        top->set_opacity(top->opacity() + 1);
+    } else {
+        top->set_opacity(uint8_t(std::min(255, top->opacity() + 2)));
+        blob->set_opacity(uint8_t(std::max(0, blob->opacity() - 1)));
+    }
+    if (top->opacity() < kLayerDone || blob->tag() == kRubbedIn) return;
+
+    if (CharNo == 1) {
+        StopLoopSound(SoundId);
+        Complete(top->position());
+        blob->set_picture("Mom_cream2.png");
+        blob->set_tag(kRubbedIn);
+        top->set_opacity(0);
+        top->set_picture("Mom_cream3.png");
+        CreamThumb->set_opacity(kReady);
+        RubHand->set_position(kRubHandAway);
+        CharNo = 2;
+        ToolNo = 0;
+        SetIndication();
+    } else {
+        blob->set_picture("Mom_cream2.png");
+        blob->set_tag(kRubbedIn);
+        blob->set_opacity(255);
+        StopLoopSound(SoundId);
+        CharNo = 1;
+        Complete(top->position());
+        top->set_opacity(0);
+        RubHand->set_position(kRubHandAway);
+        top->set_picture("Mom_cream3.png");
+        ToolNo = 0;
+        DisableThumb(CreamThumb);
+        Ring->set_position(Mummy1_Cream->position());
+        StepNo = 7;
+        SetIndication();
+    }
+}
+
+// --- ultrasound scan ---------------------------------------------------------------------
+
+void MummyCheckUp::moveScan(Vec2 p) {
+    UltrasoundUse->set_position(p);
+    Probe->set_position(p + kScanProbe);
+    loopOverPatch("LoationApplay.mp3");
+    if (CharNo != 1 && CharNo != 2) return;
+    Sprite* blob = patch();
+    Sprite* top = patchTop();
+    if (!Probe->bounds().intersects(blob->bounds()) || top->opacity() == 255) return;
+    // The gel trace replaces the cream while the baby builds up on the monitor.
+    Ring->set_visible(false);
+    top->set_opacity(top->opacity() + 1);
+    blob->set_opacity(uint8_t(std::max(0, blob->opacity() - 1)));
+    MonitorBaby->set_opacity(uint8_t(std::min(255, MonitorBaby->opacity() + 1)));
+    if (top->opacity() < kLayerDone) return;
+
+    MonitorBaby->set_opacity(255);
+    top->set_opacity(255);
+    blob->set_opacity(0);
+    ToolNo = 0;
+    UltrasoundUse->set_position(ParkPos);
+    UltrasoundThumb->set_visible(false);
+    IsZoom = true;
+    for (Node* n : {static_cast<Node*>(top), static_cast<Node*>(blob)})
+        n->run(act::sequence({act::wait(kPatchesGo), act::fade_to(0, 0)}));
+    openZoom();
+}
+
+// --- the baby zoom view -------------------------------------------------------------------
+
+void MummyCheckUp::openZoom() {
+    if (CharNo == 2) {
+        EnableThumb(ZoomTapeThumb);
+        EnableThumb(ZoomStethoscopeThumb);
+    }
+    // Mother 1 carries a girl, mother 2 a boy; the second clip comes one time in three.
+    if (CharNo == 2) {
+        IdleQueue(ZoomBaby, "Idle_Boy", "Idle_Boy_EB", 200, "idle", 3);
+    } else {
+        IdleQueue(ZoomBaby, "Idle_Girl", "Idle_Girl_EB", 200, "idle", 3);
+    }
+    StopLoopSound(SoundId);
+    BusyLock(Bg, kZoomOpen);
+    PlayEffect("Pop_open.mp3");
+    ZoomLayer->run(act::scale_to(kZoomOpen, 1));
+}
+
+void MummyCheckUp::pickInZoom(Vec2 p) {
+    if (ZoomTapeThumb->bounds().contains(p) && ZoomTapeThumb->opacity() == kReady) {
+        PlayEffect("tap.mp3");
+        ZoomRing->set_position(kZoomTapeRing);
+        ZoomRing->set_visible(true);
+        ToolNo = 9;
+        ZoomTapeThumb->set_visible(false);
+        ZoomTapeUse->set_rotation(0);
+        ZoomTapeBack->set_rotation(0);
+        ZoomTapeUse->set_position(p);
+        ZoomTapeUse->set_visible(true);
+    } else if (ZoomStethoscopeThumb->bounds().contains(p) && ZoomStethoscopeThumb->opacity() == kReady) {
+        PlayEffect("tap.mp3");
+        ZoomRing->set_position(kZoomStethoRing);
+        ZoomRing->set_visible(true);
+        ToolNo = 10;
+        ZoomStethoscopeThumb->set_visible(false);
+        ZoomStethoscopeUse->set_position(p);
+        ZoomStethoscopeUse->set_visible(true);
+    }
+}
+
+void MummyCheckUp::moveZoomTape(Vec2 p) {
+    ZoomTapeUse->set_position(p);
+    if (!ZoomTapeUse->bounds().intersects(ZoomRing->bounds())) return;
+    const Vec2 ring = ZoomRing->position();
+    ZoomRing->set_visible(false);
+    ZoomTapeUse->set_position(ring);
+    ZoomTapeBack->set_position(ZoomTapeUse->position());
+    BusyLock(Bg, kZoomTapeLock);
+    Bg->run(act::sequence({act::wait(kZoomTapeBurst), act::call([this, ring] { Complete(ring); })}));
+    // Across the baby, then a quarter turn and down.
+    ZoomTapeBack->run(act::sequence({act::scale_to(1, 1, 1), act::wait(1), act::scale_to(0, 0, 1),
+                                     act::rotate_to(0.15, 90), act::move_by(0, {310, 290}), act::scale_to(1, 1, 1),
+                                     act::wait(1), act::scale_to(0, 0, 1)}));
+    ZoomTapeUse->run(act::sequence({act::move_by(1, {250, 0}), act::wait(1), act::rotate_to(0.15, 90),
+                                    act::move_by(0, {60, 290}), act::move_by(1, {0, -250}), act::wait(1),
+                                    act::move_to(0.6, ZoomTapeThumb->position()), act::hide()}));
+    ZoomTapeThumb->run(act::sequence(
+        {act::wait(kZoomTapeLock), act::show(), ThumbOff()}));
+    if (ZoomStethoscopeThumb->opacity() == 200) handOver(kZoomTapeLock, kZoomTapeLock);
+    ToolNo = 0;
+}
+
+void MummyCheckUp::moveZoomStethoscope(Vec2 p) {
+    ZoomStethoscopeUse->set_position(p);
+    ZoomProbe->set_position(p + kStethoProbe);
+    if (!(distance(ZoomProbe->position(), ZoomRing->position()) < kZoomStethoReach)) return;
+    const Vec2 ring = ZoomRing->position();
+    UltrasoundThumb->set_visible(true);
+    HeartShadow->set_visible(true);
+    ZoomRing->set_visible(false);
+    ToolNo = 0;
+    HeartGauge->set_percent(0);
+    HeartGauge->set_visible(true);
+    HeartGauge->run(
+        act::sequence({SoundAction::create("heart.mp3", 2), SoundAction::create("heart.mp3", 1.5)}));
+    HeartGauge->run(act::sequence({act::progress_to(3.5, 100), act::wait(0.5), act::hide()}));
+    ZoomStethoscopeUse->run(
+        act::sequence({act::wait(3.7), act::move_to(0.3, ZoomStethoscopeThumb->position()), act::hide()}));
+    HeartShadow->run(act::sequence({act::wait(4), act::hide()}));
+    BusyLock(Bg, kZoomStethoLock);
+    Bg->run(act::sequence({act::wait(kZoomStethoBurst), act::call([this, ring] { Complete(ring); })}));
+    ZoomStethoscopeThumb->run(
+        act::sequence({act::wait(4), ThumbOff(), act::show()}));
+    if (ZoomTapeThumb->opacity() == 200) {
+        // It rests on the baby until it flies back.
+        ZoomStethoscopeUse->set_position(CharNo == 1 ? Vec2{510.5f, 310.5f} : Vec2{515.5f, 330.5f});
+        handOver(kZoomStethoLock, kZoomNextAfter);
+    }
+    MonitorBaby->set_opacity(0);
+    MonitorBaby->clear_tracks();
+    MonitorBaby->queue_clip(0, "Idle_Boy", false);
+}
+
+void MummyCheckUp::handOver(double closeAfter, double nextAfter) {
+    if (CharNo == 1) {
+        CharNo = 2;
+        Ring->set_position(Mummy2_Cream->position());
+        after("SetIndication", closeAfter, [this] { SetIndication(); });
+    } else {
+        NextBtn->run(act::sequence({act::wait(nextAfter), AttentionPulse()}));
+        DisableThumb(UltrasoundThumb);
+    }
+    IsZoom = false;
+    ZoomLayer->run(act::sequence({act::wait(closeAfter), act::scale_to(0, 0)}));
+}
+
+void MummyCheckUp::tapNext(Vec2 p) {
+    if (!NextBtn->bounds().contains(p)) return;
+    PlayEffect("tap.mp3");
+    director().replace(Born_View::createScene(), Fade{0.3, kWhite});
 }

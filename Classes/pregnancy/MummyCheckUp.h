@@ -128,4 +128,27 @@ private:
     void moveStethoscope(stage::Vec2 p);
     void showReadOuts();
     void moveTape(stage::Vec2 p);
+
+    void moveCuff(stage::Vec2 p);
+    // The hint hand pulses in place over the bulb.
+    void pulseOverBulb(stage::Vec2 at);
+    // A tap on the bulb of the cuff on an arm; false when it is no pump.
+    bool pumpBulb(stage::Vec2 p);
+    void tapNext(stage::Vec2 p);
+    void moveCream(stage::Vec2 p);
+    void moveRubHand(stage::Vec2 p);
+    void moveScan(stage::Vec2 p);
+    // The loop of the rubbing or the scan plays while the probe is over the served mother's patch.
+    void loopOverPatch(const char* sound);
+    // The served mother's patch and its top layer.
+    stage::Sprite* patch() const;
+    stage::Sprite* patchTop() const;
+
+    void openZoom();
+    void pickInZoom(stage::Vec2 p);
+    void moveZoomTape(stage::Vec2 p);
+    void moveZoomStethoscope(stage::Vec2 p);
+    // Both zoom tools done: the view closes after `closeAfter`; then mother 2's scan, or the next button
+    // pulsing after `nextAfter`.
+    void handOver(double closeAfter, double nextAfter);
 };
