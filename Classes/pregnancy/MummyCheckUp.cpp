@@ -4,19 +4,19 @@
 #include <cmath>
 #include <string>
 
-#include "common/LevelHelpers.h"
-#include "pregnancy/Born_View.h"
-#include "shell/Setting_panel.h"
-#include "shell/SoundAction.h"
-#include "shell/mHelper.h"
 #include "action/actions.h"
+#include "common/LevelHelpers.h"
 #include "core/random.h"
 #include "particle/particle_system.h"
+#include "pregnancy/Born_View.h"
 #include "render/frame_animation.h"
 #include "scene/director.h"
 #include "scene/progress_bar.h"
 #include "scene/scene.h"
 #include "scene/sprite.h"
+#include "shell/Setting_panel.h"
+#include "shell/SoundAction.h"
+#include "shell/mHelper.h"
 #include "skeleton/skeleton.h"
 #include "ui/label.h"
 
@@ -52,8 +52,9 @@ constexpr float kCapReach = 35;
 // Probe offsets from the finger.
 constexpr Vec2 kThermoProbe{-110, -40}, kStethoProbe{0, 100};
 
-// Thermometer: its show, and the display's timer.
-constexpr double kThermoShow1 = 5.36, kThermoShow2 = 5.16, kThermoBurst = 5.16, kThermoBack = 5.01;
+// Thermometer: the display shows for 5.16 s; the thumb is back at 5.36 s, and so is mother 2's hand; the hand
+// for the stethoscope comes at 5.16 s.
+constexpr double kThermoShow = 5.16, kThermoThumb = 5.36, kThermoUseBack = 5.01;
 constexpr double kThermoTick = 1.1;
 constexpr Vec2 kThermoRest1{274.5f, 527}, kThermoRest2{959.5f, 514.5f};
 
@@ -61,8 +62,8 @@ constexpr Vec2 kThermoRest1{274.5f, 527}, kThermoRest2{959.5f, 514.5f};
 constexpr double kStethoShow = 4, kStethoLock = 4.2;
 constexpr Vec2 kStethoRest1{214, 320.5f}, kStethoRest2{864.5f, 268.5f};
 
-// Tape: mother 1's show ends at 3.7 s, mother 2's at 3.75 s.
-constexpr double kTapeShow1 = 3.7, kTapeShow2 = 3.75;
+// Tape: the hand comes back at 3.7 s; mother 2's burst and thumb come at 3.75 s.
+constexpr double kTapeShow = 3.7, kTapeShow2 = 3.75;
 constexpr Vec2 kTapeAt1{20, -65}, kTapeAt2{10, -95};
 
 // Cuff: placed within 35 of the ring, then five pumps at least 0.4 s apart.
@@ -102,7 +103,7 @@ Action* flyHome(Node* thumb, double seconds, bool reshow) {
 }
 
 // A thumb's end of a show: shown again after `delay`, greyed as done when `done`.
-Action* thumbBack(double delay, bool done, Node* thumb) {
+Action* thumbBack(double delay, bool done) {
     std::vector<Action*> steps{act::wait(delay)};
     if (done) steps.push_back(ThumbOff());
     steps.push_back(act::show());
@@ -389,14 +390,29 @@ void MummyCheckUp::buildZoomView() {
 void MummyCheckUp::SetIndication() {
     Sprite* thumb = nullptr;
     switch (StepNo) {
-        case 1: thumb = CapThumb; break;
-        case 2: thumb = ThermometerThumb; break;
-        case 3: thumb = StethoscopeThumb; break;
-        case 4: thumb = TapeThumb; break;
-        case 5: thumb = CuffThumb; break;
-        case 6: thumb = CreamThumb; break;
-        case 7: thumb = UltrasoundThumb; break;
-        default: return;
+        case 1:
+            thumb = CapThumb;
+            break;
+        case 2:
+            thumb = ThermometerThumb;
+            break;
+        case 3:
+            thumb = StethoscopeThumb;
+            break;
+        case 4:
+            thumb = TapeThumb;
+            break;
+        case 5:
+            thumb = CuffThumb;
+            break;
+        case 6:
+            thumb = CreamThumb;
+            break;
+        case 7:
+            thumb = UltrasoundThumb;
+            break;
+        default:
+            return;
     }
     const Vec2 at = thumb->position();
     const Vec2 ring = Ring->position();
@@ -410,7 +426,9 @@ void MummyCheckUp::SetIndication() {
     HintHand(Hand, from, to, FlightTime(at, {ring.x, ring.y - kHintLift}, kHintFactor, kHintK), kHintPause);
 }
 
-void MummyCheckUp::Complete(Vec2 point) { CompleteBurst(IsZoom ? static_cast<Node*>(ZoomLayer) : this, point, kBurstZ); }
+void MummyCheckUp::Complete(Vec2 point) {
+    CompleteBurst(IsZoom ? static_cast<Node*>(ZoomLayer) : this, point, kBurstZ);
+}
 
 // --- touches -------------------------------------------------------------------
 
@@ -441,17 +459,38 @@ bool MummyCheckUp::onTouchBegan(Touch* touch) {
 void MummyCheckUp::onTouchMoved(Touch* touch) {
     const Vec2 p = convertTouch(touch);
     switch (ToolNo) {
-        case 1: moveCap(p); break;
-        case 2: moveThermometer(p); break;
-        case 3: moveStethoscope(p); break;
-        case 4: moveTape(p); break;
-        case 5: moveCuff(p); break;
-        case 6: moveCream(p); break;
-        case 7: moveRubHand(p); break;
-        case 8: moveScan(p); break;
-        case 9: moveZoomTape(p); break;
-        case 10: moveZoomStethoscope(p); break;
-        default: break;
+        case 1:
+            moveCap(p);
+            break;
+        case 2:
+            moveThermometer(p);
+            break;
+        case 3:
+            moveStethoscope(p);
+            break;
+        case 4:
+            moveTape(p);
+            break;
+        case 5:
+            moveCuff(p);
+            break;
+        case 6:
+            moveCream(p);
+            break;
+        case 7:
+            moveRubHand(p);
+            break;
+        case 8:
+            moveScan(p);
+            break;
+        case 9:
+            moveZoomTape(p);
+            break;
+        case 10:
+            moveZoomStethoscope(p);
+            break;
+        default:
+            break;
     }
 }
 
@@ -488,27 +527,43 @@ void MummyCheckUp::onKeyReleased(int code) {
 
 Sprite* MummyCheckUp::useOf(int tool) const {
     switch (tool) {
-        case 1: return CapUse;
-        case 2: return ThermometerUse;
-        case 3: return StethoscopeUse;
-        case 4: return TapeUse;
-        case 5: return CuffDrag;
-        case 6: return CreamUse;
-        case 8: return UltrasoundUse;
-        default: return nullptr;
+        case 1:
+            return CapUse;
+        case 2:
+            return ThermometerUse;
+        case 3:
+            return StethoscopeUse;
+        case 4:
+            return TapeUse;
+        case 5:
+            return CuffDrag;
+        case 6:
+            return CreamUse;
+        case 8:
+            return UltrasoundUse;
+        default:
+            return nullptr;
     }
 }
 
 Sprite* MummyCheckUp::thumbOf(int tool) const {
     switch (tool) {
-        case 1: return CapThumb;
-        case 2: return ThermometerThumb;
-        case 3: return StethoscopeThumb;
-        case 4: return TapeThumb;
-        case 5: return CuffThumb;
-        case 6: return CreamThumb;
-        case 8: return UltrasoundThumb;
-        default: return nullptr;
+        case 1:
+            return CapThumb;
+        case 2:
+            return ThermometerThumb;
+        case 3:
+            return StethoscopeThumb;
+        case 4:
+            return TapeThumb;
+        case 5:
+            return CuffThumb;
+        case 6:
+            return CreamThumb;
+        case 8:
+            return UltrasoundThumb;
+        default:
+            return nullptr;
     }
 }
 
@@ -579,26 +634,26 @@ void MummyCheckUp::moveThermometer(Vec2 p) {
     Mommy_Anim->queue_clip(0, "Idle", true);
     if (first) sounds();
 
-    ThermometerUse->run(act::sequence({act::wait(kThermoBack), act::show(), act::wait(0.2),
-                                       flyHome(ThermometerThumb, 0.15, first)}));
-    ThermometerThumb->run(thumbBack(first ? kThermoShow1 : kThermoShow1, !first, ThermometerThumb));
+    ThermometerUse->run(act::sequence(
+        {act::wait(kThermoUseBack), act::show(), act::wait(0.2), flyHome(ThermometerThumb, 0.15, first)}));
+    ThermometerThumb->run(thumbBack(kThermoThumb, !first));
     if (!first) {
         // Mother 2 reads from the start again; mother 1 reads what the set-up left.
         ThermoLabel->set_tag(0);
         ThermoLabel->set_text("10º");
         ThermoGauge->set_percent(0);
     }
-    ThermoBack->run(act::sequence({act::show(), act::wait(kThermoBurst), act::hide()}));
+    ThermoBack->run(act::sequence({act::show(), act::wait(kThermoShow), act::hide()}));
     ThermoGauge->run(act::progress_to(1, 35));
     every("SetTemPacher", kThermoTick, 3, kThermoTick, [this] { SetTemPacher(); });
-    Bg->run(act::sequence({act::wait(kThermoBurst), act::call([this, ring] { Complete(ring); })}));
+    Bg->run(act::sequence({act::wait(kThermoShow), act::call([this, ring] { Complete(ring); })}));
     if (first) {
         Ring->set_position(kThermoRing2);
-        Bg->run(act::sequence({act::wait(kThermoShow1), act::call([this] { SetIndication(); })}));
+        Bg->run(act::sequence({act::wait(kThermoThumb), act::call([this] { SetIndication(); })}));
     } else {
         Ring->set_position(kStethoRing1);
         StepNo = 3;
-        Bg->run(act::sequence({act::wait(kThermoShow2), act::call([this] { SetIndication(); })}));
+        Bg->run(act::sequence({act::wait(kThermoShow), act::call([this] { SetIndication(); })}));
     }
     ToolNo = 0;
 }
@@ -624,7 +679,8 @@ void MummyCheckUp::SetTemPacher() {
             show(r);
             break;
         }
-        default: break;
+        default:
+            break;
     }
 }
 
@@ -653,7 +709,8 @@ void MummyCheckUp::moveStethoscope(Vec2 p) {
         // The lines keep cycling for the rest of the scene, shown or not.
         auto* heart = FrameAnimation::create(
             {"Mom_Check_heartline_1.png", "Mom_Check_heartline_2.png", "Mom_Check_heartline_3.png"}, 0.2, kEndless);
-        auto* white = FrameAnimation::create({"Mom_Check_White_line2.png", "Mom_Check_White_line1.png"}, 0.22, kEndless);
+        auto* white =
+            FrameAnimation::create({"Mom_Check_White_line2.png", "Mom_Check_White_line1.png"}, 0.22, kEndless);
         sounds();
         HeartLine->run(act::sequence({act::show(), act::animate(heart)}));
         WhiteLine->run(act::sequence({act::show(), act::animate(white)}));
@@ -672,7 +729,7 @@ void MummyCheckUp::moveStethoscope(Vec2 p) {
     showReadOuts();
     StethoscopeUse->set_position(first ? kStethoRest1 : kStethoRest2);
     StethoscopeUse->run(act::sequence({act::wait(kStethoShow), flyHome(StethoscopeThumb, 0.2, true)}));
-    StethoscopeThumb->run(thumbBack(kStethoLock, !first, StethoscopeThumb));
+    StethoscopeThumb->run(thumbBack(kStethoLock, !first));
     ToolNo = 0;
 }
 
@@ -695,22 +752,22 @@ void MummyCheckUp::moveTape(Vec2 p) {
     const Vec2 ring = Ring->position();
     // The strip pulls out, rolls in, and pulls out again on the second measure.
     auto unroll = [this] {
-        TapeBack->run(act::sequence({act::wait(0.1), act::scale_to(0.25, 1, 1), act::wait(1.4), act::scale_to(0, 0, 1),
-                                     act::wait(0.2), act::scale_to(0.25, 1, 1), act::wait(1.4),
-                                     act::scale_to(0, 0, 1)}));
+        TapeBack->run(
+            act::sequence({act::wait(0.1), act::scale_to(0.25, 1, 1), act::wait(1.4), act::scale_to(0, 0, 1),
+                           act::wait(0.2), act::scale_to(0.25, 1, 1), act::wait(1.4), act::scale_to(0, 0, 1)}));
     };
     if (CharNo == 1) {
         TapeUse->set_position(ring + kTapeAt1);
         Ring->set_visible(false);
-        TapeUse->run(act::sequence({act::rotate_by(0.1, 135), act::wait(1.65),
-                                    act::together({act::rotate_to(0.2, 220), act::move_by(0.2, {-200, 185})}),
-                                    act::wait(1.4), flyHome(TapeThumb, 0.15, false), act::rotate_to(0, 0),
-                                    act::show()}));
+        TapeUse->run(
+            act::sequence({act::rotate_by(0.1, 135), act::wait(1.65),
+                           act::together({act::rotate_to(0.2, 220), act::move_by(0.2, {-200, 185})}), act::wait(1.4),
+                           flyHome(TapeThumb, 0.15, false), act::rotate_to(0, 0), act::show()}));
         unroll();
-        TapeThumb->run(thumbBack(kTapeShow1, false, TapeThumb));
-        Bg->run(act::sequence({act::wait(kTapeShow1), act::call([this, ring] { Complete(ring); })}));
+        TapeThumb->run(thumbBack(kTapeShow, false));
+        Bg->run(act::sequence({act::wait(kTapeShow), act::call([this, ring] { Complete(ring); })}));
         Ring->set_position(kTapeRing2);
-        Bg->run(act::sequence({act::wait(kTapeShow1), act::call([this] { SetIndication(); })}));
+        Bg->run(act::sequence({act::wait(kTapeShow), act::call([this] { SetIndication(); })}));
         CharNo = 2;
     } else {
         CharNo = 1;
@@ -719,13 +776,13 @@ void MummyCheckUp::moveTape(Vec2 p) {
         Bg->run(act::sequence({act::wait(kTapeShow2), act::call([this, ring] { Complete(ring); })}));
         Ring->set_position(kCuffRing1);
         StepNo = 5;
-        Bg->run(act::sequence({act::wait(kTapeShow1), act::call([this] { SetIndication(); })}));
+        Bg->run(act::sequence({act::wait(kTapeShow), act::call([this] { SetIndication(); })}));
         unroll();
         // Not parked: the tape is not used again.
         TapeUse->run(act::sequence({act::rotate_by(0.1, 30), act::wait(1.65),
                                     act::together({act::move_by(0.2, {-60, -70}), act::rotate_to(0.2, 130)}),
                                     act::wait(1.65), act::move_to(0.15, TapeThumb->position()), act::hide()}));
-        TapeThumb->run(thumbBack(kTapeShow2, true, TapeThumb));
+        TapeThumb->run(thumbBack(kTapeShow2, true));
     }
     ToolNo = 0;
 }
@@ -777,7 +834,7 @@ bool MummyCheckUp::pumpBulb(Vec2 p) {
     Ring->set_position(kCuffRing2);
     CuffOnArm->run(act::sequence({act::wait(kPumpGap), act::move_to(0.2, CuffThumb->position()), act::hide(),
                                   act::place(ParkPos), act::move_to(0, kCuffArm2), act::scale_to(0, -1, 1)}));
-    CuffThumb->run(thumbBack(kCuffHome, false, CuffThumb));
+    CuffThumb->run(thumbBack(kCuffHome, false));
     if (CuffDrag->tag() == kOnMother2) {
         ++StepNo;
         CharNo = 1;
@@ -952,14 +1009,13 @@ void MummyCheckUp::moveZoomTape(Vec2 p) {
     BusyLock(Bg, kZoomTapeLock);
     Bg->run(act::sequence({act::wait(kZoomTapeBurst), act::call([this, ring] { Complete(ring); })}));
     // Across the baby, then a quarter turn and down.
-    ZoomTapeBack->run(act::sequence({act::scale_to(1, 1, 1), act::wait(1), act::scale_to(0, 0, 1),
-                                     act::rotate_to(0.15, 90), act::move_by(0, {310, 290}), act::scale_to(1, 1, 1),
-                                     act::wait(1), act::scale_to(0, 0, 1)}));
+    ZoomTapeBack->run(
+        act::sequence({act::scale_to(1, 1, 1), act::wait(1), act::scale_to(0, 0, 1), act::rotate_to(0.15, 90),
+                       act::move_by(0, {310, 290}), act::scale_to(1, 1, 1), act::wait(1), act::scale_to(0, 0, 1)}));
     ZoomTapeUse->run(act::sequence({act::move_by(1, {250, 0}), act::wait(1), act::rotate_to(0.15, 90),
                                     act::move_by(0, {60, 290}), act::move_by(1, {0, -250}), act::wait(1),
                                     act::move_to(0.6, ZoomTapeThumb->position()), act::hide()}));
-    ZoomTapeThumb->run(act::sequence(
-        {act::wait(kZoomTapeLock), act::show(), ThumbOff()}));
+    ZoomTapeThumb->run(act::sequence({act::wait(kZoomTapeLock), act::show(), ThumbOff()}));
     if (ZoomStethoscopeThumb->opacity() == 200) handOver(kZoomTapeLock, kZoomTapeLock);
     ToolNo = 0;
 }
@@ -975,16 +1031,14 @@ void MummyCheckUp::moveZoomStethoscope(Vec2 p) {
     ToolNo = 0;
     HeartGauge->set_percent(0);
     HeartGauge->set_visible(true);
-    HeartGauge->run(
-        act::sequence({SoundAction::create("heart.mp3", 2), SoundAction::create("heart.mp3", 1.5)}));
+    HeartGauge->run(act::sequence({SoundAction::create("heart.mp3", 2), SoundAction::create("heart.mp3", 1.5)}));
     HeartGauge->run(act::sequence({act::progress_to(3.5, 100), act::wait(0.5), act::hide()}));
     ZoomStethoscopeUse->run(
         act::sequence({act::wait(3.7), act::move_to(0.3, ZoomStethoscopeThumb->position()), act::hide()}));
     HeartShadow->run(act::sequence({act::wait(4), act::hide()}));
     BusyLock(Bg, kZoomStethoLock);
     Bg->run(act::sequence({act::wait(kZoomStethoBurst), act::call([this, ring] { Complete(ring); })}));
-    ZoomStethoscopeThumb->run(
-        act::sequence({act::wait(4), ThumbOff(), act::show()}));
+    ZoomStethoscopeThumb->run(act::sequence({act::wait(4), ThumbOff(), act::show()}));
     if (ZoomTapeThumb->opacity() == 200) {
         // It rests on the baby until it flies back.
         ZoomStethoscopeUse->set_position(CharNo == 1 ? Vec2{510.5f, 310.5f} : Vec2{515.5f, 330.5f});

@@ -1,8 +1,8 @@
 #pragma once
 #include <cstdint>
 
-#include "shell/ScreenLayer.h"
 #include "audio/audio.h"
+#include "shell/ScreenLayer.h"
 
 namespace stage {
 class Label;

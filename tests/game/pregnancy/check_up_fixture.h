@@ -3,13 +3,20 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <ostream>
 #include <vector>
 
-#include "pregnancy/MummyCheckUp.h"
 #include "game_harness.h"
 #include "particle/particle_system.h"
+#include "pregnancy/MummyCheckUp.h"
 #include "scene/sprite.h"
 #include "shell/mHelper.h"
+
+// Table cases print as their names.
+template <class T>
+void PrintCase(const T& k, std::ostream* os) {
+    *os << k.name;
+}
 
 class CheckUpTest : public ::testing::Test {
 protected:
@@ -39,11 +46,16 @@ protected:
     stage::Vec2 fingerFor(int step) const {
         const stage::Vec2 ring = c->Ring->position();
         switch (step) {
-            case 2: return ring + stage::Vec2{110, 40};
-            case 3: return ring - stage::Vec2{0, 100};
-            case 6: return ring + stage::Vec2{80, 65};
-            case 7: return ring + stage::Vec2{100, 0};
-            default: return ring;
+            case 2:
+                return ring + stage::Vec2{110, 40};
+            case 3:
+                return ring - stage::Vec2{0, 100};
+            case 6:
+                return ring + stage::Vec2{80, 65};
+            case 7:
+                return ring + stage::Vec2{100, 0};
+            default:
+                return ring;
         }
     }
     // The served mother's cream patch, and where the finger rubs it.
@@ -138,7 +150,9 @@ protected:
                 zoomTape();
                 zoomStethoscope();
                 break;
-            default: useTool(c->StepNo); break;
+            default:
+                useTool(c->StepNo);
+                break;
         }
     }
     // Every step on both mothers: the next button grows in.

@@ -6,29 +6,24 @@
 #include <string>
 #include <vector>
 
-#include "common/LevelHelpers.h"
-#include "pregnancy/Born_View.h"
-#include "pregnancy/MummyCheckUp.h"
-#include "shell/LevelScreen.h"
-#include "shell/Setting_panel.h"
 #include "audio/audio.h"
 #include "check_up_fixture.h"
+#include "common/LevelHelpers.h"
 #include "level_checks.h"
 #include "particle/particle_system.h"
+#include "pregnancy/Born_View.h"
+#include "pregnancy/MummyCheckUp.h"
 #include "scene/progress_bar.h"
 #include "scene/scene.h"
 #include "scene/sprite.h"
+#include "shell/LevelScreen.h"
+#include "shell/Setting_panel.h"
 #include "skeleton/skeleton.h"
 #include "ui/menu.h"
 
 using namespace stage;
 
 namespace {
-
-template <class T>
-void PrintCase(const T& k, std::ostream* os) {
-    *os << k.name;
-}
 
 bool loopPlaying(GameHarness& h, const std::string& file) {
     for (const auto& e : h.audio().playing())
@@ -39,11 +34,11 @@ bool loopPlaying(GameHarness& h, const std::string& file) {
 // Taps on the bulb after the cuff went on mother 1: each gap is the time since the previous tap's release.
 struct PumpCase {
     const char* name;
-    bool placed;  // the cuff put on the arm first
+    bool placed;            // the cuff put on the arm first
     std::vector<int> gaps;  // ticks between releases; the first tap comes a second after the placing
-    int pumps;  // BulbTarget's tag after them (pumps since the last five)
-    int sounds;  // "Pressure.mp3" started
-    int mother;  // CharNo after them
+    int pumps;              // BulbTarget's tag after them (pumps since the last five)
+    int sounds;             // "Pressure.mp3" started
+    int mother;             // CharNo after them
 };
 void PrintTo(const PumpCase& k, std::ostream* os) { PrintCase(k, os); }
 
@@ -71,15 +66,15 @@ TEST_P(CheckUpPumpTest, CountsOnlyPumpsAtLeast0_4sApart) {
     EXPECT_EQ(h.effect_count("Pressure.mp3"), k.sounds);
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Taps, CheckUpPumpTest,
-    ::testing::Values(PumpCase{"one_pump", true, {60}, 1, 1, 1},
-                      PumpCase{"taps_0_39s_apart", true, {60, 23, 23}, 2, 1, 1},
-                      PumpCase{"taps_0_41s_apart", true, {60, 25, 25}, 3, 1, 1},
-                      PumpCase{"five_fast_pumps_two_sounds", true, {60, 25, 25, 25, 25}, 0, 2, 2},
-                      PumpCase{"before_the_cuff_is_placed", false, {60, 30}, 0, 0, 1},
-                      PumpCase{"after_the_fifth_pump", true, {60, 30, 30, 30, 30, 40, 40}, 0, 2, 2}),
-    [](const auto& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(Taps, CheckUpPumpTest,
+                         ::testing::Values(PumpCase{"one_pump", true, {60}, 1, 1, 1},
+                                           PumpCase{"taps_0_39s_apart", true, {60, 23, 23}, 2, 1, 1},
+                                           PumpCase{"taps_0_41s_apart", true, {60, 25, 25}, 3, 1, 1},
+                                           PumpCase{"five_fast_pumps_two_sounds", true, {60, 25, 25, 25, 25}, 0, 2, 2},
+                                           PumpCase{"before_the_cuff_is_placed", false, {60, 30}, 0, 0, 1},
+                                           PumpCase{
+                                               "after_the_fifth_pump", true, {60, 30, 30, 30, 30, 40, 40}, 0, 2, 2}),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(CheckUpTest, FifthPumpSendsTheCuffHomeAndReadiesMother2) {
     open();
@@ -477,8 +472,8 @@ TEST_F(CheckUpTest, PlaysFromRing5ToTheEndOfTheBirth) {
     open();
     playToTheEnd();
     EXPECT_EQ(c->StepNo, 7);
-    for (Sprite* t : {c->CapThumb, c->ThermometerThumb, c->StethoscopeThumb, c->TapeThumb, c->CuffThumb,
-                      c->CreamThumb, c->UltrasoundThumb})
+    for (Sprite* t : {c->CapThumb, c->ThermometerThumb, c->StethoscopeThumb, c->TapeThumb, c->CuffThumb, c->CreamThumb,
+                      c->UltrasoundThumb})
         EXPECT_EQ(t->opacity(), 200);
     EXPECT_FALSE(c->Panel->Panel_Open) << "the check-up never opens its panel";
     h.advance(0.5);

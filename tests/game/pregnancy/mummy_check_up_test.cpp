@@ -1,6 +1,4 @@
 // Level 5, the mothers' check-up, played from the level map.
-#include "pregnancy/MummyCheckUp.h"
-
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -8,14 +6,15 @@
 #include <string>
 #include <vector>
 
-#include "common/LevelHelpers.h"
-#include "shell/Setting_panel.h"
 #include "audio/audio.h"
 #include "check_up_fixture.h"
+#include "common/LevelHelpers.h"
 #include "level_checks.h"
 #include "particle/particle_system.h"
+#include "pregnancy/MummyCheckUp.h"
 #include "scene/progress_bar.h"
 #include "scene/sprite.h"
+#include "shell/Setting_panel.h"
 #include "skeleton/skeleton.h"
 #include "ui/label.h"
 
@@ -42,9 +41,12 @@ TEST_F(CheckUpTest, SetUpReadiesOnlyTheCapAndLoopsTheHandOverMother1sHead) {
         uint8_t opacity;
     };
     const Thumb thumbs[] = {
-        {"cap", c->CapThumb, {100, 73}, 255},           {"stethoscope", c->StethoscopeThumb, {310, 73}, 254},
-        {"tape", c->TapeThumb, {520, 73}, 254},         {"cuff", c->CuffThumb, {720, 73}, 254},
-        {"cream", c->CreamThumb, {930, 73}, 254},       {"thermometer", c->ThermometerThumb, {425, 360}, 254},
+        {"cap", c->CapThumb, {100, 73}, 255},
+        {"stethoscope", c->StethoscopeThumb, {310, 73}, 254},
+        {"tape", c->TapeThumb, {520, 73}, 254},
+        {"cuff", c->CuffThumb, {720, 73}, 254},
+        {"cream", c->CreamThumb, {930, 73}, 254},
+        {"thermometer", c->ThermometerThumb, {425, 360}, 254},
         {"ultrasound", c->UltrasoundThumb, {585, 355}, 254},
     };
     for (const Thumb& t : thumbs) {
@@ -96,19 +98,14 @@ TEST_F(CheckUpTest, SetUpReadiesOnlyTheCapAndLoopsTheHandOverMother1sHead) {
 TEST_F(CheckUpTest, WaitingThumbsPickNothing) {
     open();
     h.audio().clear_events();
-    for (Sprite* t : {c->StethoscopeThumb, c->TapeThumb, c->CuffThumb, c->CreamThumb, c->ThermometerThumb,
-                      c->UltrasoundThumb}) {
+    for (Sprite* t :
+         {c->StethoscopeThumb, c->TapeThumb, c->CuffThumb, c->CreamThumb, c->ThermometerThumb, c->UltrasoundThumb}) {
         h.tap(t->position());
         EXPECT_EQ(c->ToolNo, 0);
         EXPECT_TRUE(t->visible());
     }
     h.advance(0.1);
     EXPECT_EQ(h.effect_count("tap.mp3"), 0);
-}
-
-template <class T>
-void PrintCase(const T& k, std::ostream* os) {
-    *os << k.name;
 }
 
 // One move of the tool, with the finger `off` away from where it hits the ring.
@@ -139,19 +136,18 @@ TEST_P(CheckUpHitTest, HitsWhereTheToolMeetsTheRing) {
     h.step();
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Tools, CheckUpHitTest,
-    ::testing::Values(HitCase{"cap_at_35", 1, {35, 0}, false, true},
-                      HitCase{"cap_at_35_01", 1, {35.01f, 0}, false, false},
-                      HitCase{"cap_close_but_ring_outside_its_box", 1, {0, 30}, false, false},
-                      HitCase{"thermometer_on_the_probe_edge", 2, {1, 1}, true, true},
-                      HitCase{"thermometer_past_the_probe_edge", 2, {1.05f, 0}, true, false},
-                      HitCase{"thermometer_without_the_offset", 2, {-110, -40}, false, false},
-                      HitCase{"stethoscope_on_the_probe_edge", 3, {0, -1}, true, true},
-                      HitCase{"stethoscope_past_the_probe_edge", 3, {0, -1.05f}, true, false},
-                      HitCase{"tape_on_the_probe_edge", 4, {-1, 0}, true, true},
-                      HitCase{"tape_past_the_probe_edge", 4, {-1.05f, 0}, true, false}),
-    [](const auto& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(Tools, CheckUpHitTest,
+                         ::testing::Values(HitCase{"cap_at_35", 1, {35, 0}, false, true},
+                                           HitCase{"cap_at_35_01", 1, {35.01f, 0}, false, false},
+                                           HitCase{"cap_close_but_ring_outside_its_box", 1, {0, 30}, false, false},
+                                           HitCase{"thermometer_on_the_probe_edge", 2, {1, 1}, true, true},
+                                           HitCase{"thermometer_past_the_probe_edge", 2, {1.05f, 0}, true, false},
+                                           HitCase{"thermometer_without_the_offset", 2, {-110, -40}, false, false},
+                                           HitCase{"stethoscope_on_the_probe_edge", 3, {0, -1}, true, true},
+                                           HitCase{"stethoscope_past_the_probe_edge", 3, {0, -1.05f}, true, false},
+                                           HitCase{"tape_on_the_probe_edge", 4, {-1, 0}, true, true},
+                                           HitCase{"tape_past_the_probe_edge", 4, {-1.05f, 0}, true, false}),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 // A tool let go without a hit, by a lift or by the system cancelling the touch.
 struct PutBackCase {
@@ -279,8 +275,14 @@ TEST_F(CheckUpTest, ThermometerDisplayCountsUpAndMother2StartsAgain) {
     EXPECT_TRUE(c->ThermoBack->visible());
     EXPECT_EQ(c->Mommy_Anim->current_clip(0), "Thermametor_b");
     EXPECT_EQ(h.effect_count("thermomiter.mp3"), 1);
-    follow({{1.0, "10º", 35}, {1.1, "35º", 35}, {2.2, "62º", -1}, {3.2, "62º", 62}, {3.3, "93º", -1},
-            {4.3, "93º", 93}, {4.4, "93º", 93}, {5.1, "93º", 93}});
+    follow({{1.0, "10º", 35},
+            {1.1, "35º", 35},
+            {2.2, "62º", -1},
+            {3.2, "62º", 62},
+            {3.3, "93º", -1},
+            {4.3, "93º", 93},
+            {4.4, "93º", 93},
+            {5.1, "93º", 93}});
     EXPECT_EQ(c->ThermoLabel->tag(), 3);
     h.step(4);
     EXPECT_FALSE(c->ThermoBack->visible()) << "hidden at 5.16 s";
