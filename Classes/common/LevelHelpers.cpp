@@ -52,8 +52,8 @@ void BusyLock(Node* node, double seconds) {
     if (node) node->run(act::wait(seconds));
 }
 
-Action* AttentionPulse() {
-    return act::repeat(4294967295u, act::sequence({act::scale_to(0.2, 0.8f), act::scale_to(0.2, 1.0f)}));
+Action* AttentionPulse(float factor) {
+    return act::repeat(4294967295u, act::sequence({act::scale_to(0.2, factor), act::scale_to(0.2, 1.0f)}));
 }
 
 void PressBounce(Node* node, float squeeze, double half, bool sound, float back) {
@@ -158,6 +158,43 @@ void IdleQueuePair(const IdleClips& a, const IdleClips& b, int count, const char
 }
 
 
+WishBubble MakeWishBubble(Node* parent, const std::string& picture, Vec2 at, bool mirrored,
+                          const std::string& content, Vec2 inside, float contentScale) {
+    WishBubble wish;
+    wish.Bubble = Sprite::create(picture);
+    wish.Bubble->set_position(at);
+    wish.Bubble->set_anchor({0.1f, 0.1f});
+    wish.Bubble->set_flip_x(mirrored);
+    wish.Bubble->set_scale(0);
+    if (parent) parent->add_child(wish.Bubble);
+    wish.Content = Sprite::create(content);
+    wish.Content->set_position(inside);
+    wish.Content->set_scale(contentScale);
+    wish.Bubble->add_child(wish.Content);
+    wish.ContentScale = contentScale;
+    return wish;
+}
+
+void OpenWishBubble(const WishBubble& wish, const std::string& content) {
+    if (!wish.Bubble || !wish.Content) return;
+    wish.Content->set_scale(0);
+    wish.Content->set_picture(content);
+    wish.Bubble->run(act::ease(Ease::back_out, act::scale_to(0.4, 1.0f)));
+    wish.Content->run(act::sequence({act::wait(0.2), act::scale_to(0.1, wish.ContentScale)}));
+}
+
+void CloseWishBubble(const WishBubble& wish) {
+    if (wish.Bubble) wish.Bubble->run(act::ease(Ease::back_in, act::scale_to(0.25, 0.0f)));
+}
+
+ParticleSystem* RingHint(Node* parent, Vec2 at, float scale, int z) {
+    auto* ring = ParticleSystem::create("Ring_Hint.plist");
+    ring->set_position(at);
+    ring->set_scale(scale);
+    ring->set_visible(false);
+    if (parent) parent->add_child(ring, z);
+    return ring;
+}
 
 void BackToLevelScreen() {
     audio().stop_all_effects();

@@ -45,8 +45,8 @@ uint32_t PlayEffect(const std::string& file);
 // BusyLock: blocks input gated on `node` for `seconds` (a plain delay on it).
 void BusyLock(stage::Node* node, double seconds);
 
-// AttentionPulse: scale to 0.8 in 0.2 s and back to 1 in 0.2 s, without end (an action to run).
-stage::Action* AttentionPulse();
+// AttentionPulse: scale to `factor` in 0.2 s and back to 1 in 0.2 s, without end (an action to run).
+stage::Action* AttentionPulse(float factor = 0.8f);
 
 // PressBounce: "tap.mp3" (when asked) and a squeeze to `squeeze` in `half` seconds and back to `back`.
 void PressBounce(stage::Node* node, float squeeze = 0.8f, double half = 0.2, bool sound = true, float back = 1.0f);
@@ -100,6 +100,24 @@ void EnableThumb(stage::Node* thumb);
 // clears the id.
 void StartLoopSound(uint32_t& id, const std::string& file);
 void StopLoopSound(uint32_t& id);
+
+// WishBubble: a character's wish in a thought bubble. The bubble (anchor (0.1, 0.1), scale 0; mirrored as a
+// picture flip, so its pop keeps the mirror) holds the wished item's picture as its content.
+struct WishBubble {
+    stage::Sprite* Bubble = nullptr;
+    stage::Sprite* Content = nullptr;
+    float ContentScale = 1;
+};
+WishBubble MakeWishBubble(stage::Node* parent, const std::string& picture, stage::Vec2 at, bool mirrored,
+                          const std::string& content, stage::Vec2 inside, float contentScale);
+// Shows `content`: the bubble grows to 1 in 0.4 s with an overshoot; the content, from 0, waits 0.2 s and
+// scales to its scale in 0.1 s.
+void OpenWishBubble(const WishBubble& wish, const std::string& content);
+// The bubble shrinks to 0 in 0.25 s, drawing back first.
+void CloseWishBubble(const WishBubble& wish);
+
+// RingHint: the hint ring "Ring_Hint.plist" at `at` on `parent`, scaled, hidden until shown.
+stage::ParticleSystem* RingHint(stage::Node* parent, stage::Vec2 at, float scale, int z = 0);
 
 // The Back key of a level: stop all effects, "tap.mp3", the level map at once.
 void BackToLevelScreen();

@@ -23,7 +23,12 @@
 #include "pregnancy/Born_View.h"
 #include "newborn/Cardle_Decoration.h"
 #include "shell/GameApp.h"
+#include "playroom/ABCViweMInigame.h"
+#include "playroom/ColorBook_Minigame.h"
+#include "playroom/Color_learnviwe.h"
 #include "playroom/Instrument_Viwe.h"
+#include "playroom/SapSidi.h"
+#include "playroom/ShapeViwe_minigame.h"
 #include "shell/LevelScreen.h"
 #include "shell/MainScreen.h"
 #include "pregnancy/Mom_Food_View.h"
@@ -100,6 +105,11 @@ const Screen kScreens[] = {
     {"Fruit_Cut", &Fruit_Cut::createScene},
     {"Bath_viwe", &Bath_viwe::createScene},
     {"Instrument_Viwe", &Instrument_Viwe::createScene},
+    {"ABCViweMInigame", &ABCViweMInigame::createScene},
+    {"ShapeViwe_minigame", &ShapeViwe_minigame::createScene},
+    {"Color_learnviwe", &Color_learnviwe::createScene},
+    {"ColorBook_Minigame", &ColorBook_Minigame::createScene},
+    {"SapSidi", &SapSidi::createScene},
     {"BabyDressup", &BabyDressup::createScene},
     {"ToyPlay_viwe", &ToyPlay_viwe::createScene},
     {"SleepingViwe", &SleepingViwe::createScene},

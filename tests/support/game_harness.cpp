@@ -5,6 +5,7 @@
 #include "shell/GameApp.h"
 #include "shell/GameFlags.h"
 #include "common/LevelHelpers.h"
+#include "playroom/Instrument_Viwe.h"
 #include "scene/sprite.h"
 #include "ui/menu.h"
 
@@ -85,6 +86,17 @@ void GameHarness::open_level(int n) {
     bring_ring_into_view(n);
     tap(ring_point(n));
     advance(0.35);
+    settle();
+    step();
+}
+
+void GameHarness::open_minigame(int n) {
+    open_level(11);
+    auto* room = screen<Instrument_Viwe>();
+    if (!room || !room->roomPicture(n)) return;
+    for (int i = 0; i < 120 && room->Background->is_busy(); ++i) step();
+    tap(room->roomPicture(n)->position());
+    advance(0.5);
     settle();
     step();
 }

@@ -26,6 +26,9 @@ public:
     // From the title screen or the level map: taps ring n (dragging the strip to bring it into view) and
     // settles in the level.
     void open_level(int n);
+    // Opens the play room (level 11), waits until it takes touches, taps room picture n (6 to 10) and settles
+    // in its mini-game.
+    void open_minigame(int n);
     // Drags the strip so that ring n stands inside the window; the map must be idle.
     void bring_ring_into_view(int n);
     // World point at the centre of ring n, at the place the map's design gives it.

@@ -12,6 +12,7 @@
 #include "shell/LevelScreen.h"
 #include "shell/MainScreen.h"
 #include "shell/Setting_panel.h"
+#include "playroom/Instrument_Viwe.h"
 #include "core/log.h"
 #include "render/image.h"
 #include "render/texture.h"
@@ -40,6 +41,7 @@ public:
         if (!to_map()) return fail("the level map never came up");
         shoot("02_map.png");
         for (int n = 1; n <= LevelScreen::kLevelCount; ++n) level(n);
+        for (int n = Instrument_Viwe::kFirstGame; n <= Instrument_Viwe::kLastGame; ++n) minigame(n);
         share(4);
         if (failures_ == 0) return 0;
         for (const auto& line : h_.logs())
@@ -142,6 +144,30 @@ private:
             return;
         }
         shoot(name);
+        back_to_map();
+    }
+
+    // From the play room (level 11): tap room picture n, picture its mini-game, and come back by its back button.
+    void minigame(int n) {
+        char name[32];
+        std::snprintf(name, sizeof name, "minigame_%02d.png", n);
+        auto* room = open(11) ? screen<Instrument_Viwe>() : nullptr;
+        if (!room) {
+            fail("ring 11 did not open the play room");
+            return;
+        }
+        for (int i = 0; i < 600 && room->Background->is_busy(); ++i) h_.step();
+        h_.tap(room->roomPicture(n)->position());
+        h_.advance(0.6);
+        wait_settled();
+        if (screen<Instrument_Viwe>()) {
+            fail("room picture " + std::to_string(n) + " did not open its game");
+            return;
+        }
+        shoot(name);
+        h_.tap({51, 712.5f});
+        h_.advance(0.7);
+        h_.settle();
         back_to_map();
     }
 

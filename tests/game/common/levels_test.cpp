@@ -8,6 +8,7 @@
 #include "care/ToyPlay_viwe.h"
 #include "newborn/Baby_CareHome.h"
 #include "newborn/Cardle_Decoration.h"
+#include "playroom/Instrument_Viwe.h"
 #include "pregnancy/BagPacking.h"
 #include "pregnancy/Born_View.h"
 #include "pregnancy/Mom_Food_View.h"
@@ -159,6 +160,19 @@ const Row kRows[] = {
          Sprite* s = h.screen<ToyPlay_viwe>()->choice(1, 2);
          h.tap(s->parent()->to_world(s->position()));
          return {};
+     }},
+    {"toyLoopByARelease", "ball_0.mp3",
+     [](GameHarness& h) -> Trigger {
+         h.random().push_for("wisher", {0});
+         h.random().push_for("toy", {0});
+         h.open_level(11);
+         auto* room = h.screen<Instrument_Viwe>();
+         while (room->thumb(1)->opacity() != 254 || room->Background->is_busy()) h.step();
+         const int f = h.touch_down(room->thumb(1)->position());
+         h.step();
+         h.touch_move(f, {700, 360});
+         h.step();
+         return [&h, f] { h.touch_up(f); };
      }},
     {"babyCryLoopByAnAction", "BabyCry.mp3",
      [](GameHarness& h) -> Trigger {

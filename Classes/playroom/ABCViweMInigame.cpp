@@ -1,0 +1,3 @@
+#include "playroom/ABCViweMInigame.h"
+
+stage::Scene* ABCViweMInigame::createScene() { return sceneWith<ABCViweMInigame>(); }

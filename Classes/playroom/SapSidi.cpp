@@ -1,0 +1,3 @@
+#include "playroom/SapSidi.h"
+
+stage::Scene* SapSidi::createScene() { return sceneWith<SapSidi>(); }
