@@ -12,6 +12,8 @@
 #include "pregnancy/BagPacking.h"
 #include "pregnancy/Born_View.h"
 #include "pregnancy/Mom_Food_View.h"
+#include "pregnancy/Mom_Spa.h"
+#include "common/LevelHelpers.h"
 #include "shell/LevelScreen.h"
 #include "shell/Setting_panel.h"
 #include "audio/audio.h"
@@ -100,6 +102,26 @@ struct Row {
     std::function<Trigger(GameHarness&)> prepare;
 };
 
+// Level 1 with set `set` on the table and `thumb` ready; the finger holds it when `pick` is true.
+Trigger spaTool(GameHarness& h, int set, Sprite* Mom_Spa::*thumb, bool pick, Vec2 moveTo) {
+    h.open_level(1);
+    auto* s = h.screen<Mom_Spa>();
+    h.advance(0.5);
+    if (set > 1) {
+        s->Soap_Thumb->set_position(-2000, 0);
+        s->NextNo = set;
+        s->Next_Tap();
+        h.advance(0.5);
+    }
+    Sprite* t = s->*thumb;
+    EnableThumb(t);
+    const Vec2 at = t->position();
+    if (!pick) return [&h, at] { h.touch_down(at); };
+    const int f = h.touch_down(at);
+    h.step();
+    return [&h, f, moveTo] { h.touch_move(f, moveTo); };
+}
+
 const Row kRows[] = {
     {"mixerSwitchedOnByARelease", "mixer.mp3",
      [](GameHarness& h) -> Trigger {
@@ -182,6 +204,16 @@ const Row kRows[] = {
          h.tap({300, 500});
          return {};
      }},
+    {"spaShowerLoopByATouch", "p1_p2_p4_shower.mp3",
+     [](GameHarness& h) { return spaTool(h, 1, &Mom_Spa::Shower_Thumb, false, {}); }},
+    {"spaSteamerLoopByATouch", "p3_steam face.mp3",
+     [](GameHarness& h) { return spaTool(h, 5, &Mom_Spa::Steamer_Thumb, false, {}); }},
+    {"spaSoapLoopByAMove", "soap_mask.mp3",
+     [](GameHarness& h) { return spaTool(h, 1, &Mom_Spa::Soap_Thumb, true, {260.5f, 509}); }},
+    {"spaMaskLoopByAMove", "applying_mask.mp3",
+     [](GameHarness& h) { return spaTool(h, 2, &Mom_Spa::Mask1_Thumb, true, Vec2{260.5f, 509} - Vec2{-85, 220}); }},
+    {"spaTowelLoopByAMove", "towel.mp3",
+     [](GameHarness& h) { return spaTool(h, 1, &Mom_Spa::Towel_Thumb, true, {260.5f, 509}); }},
 };
 
 void PrintTo(const Row& row, std::ostream* os) { *os << row.name; }
