@@ -46,6 +46,13 @@ std::string NumberedName(const char* pattern, int a, int b) {
     return name;
 }
 
+Sprite* AddSprite(Node* parent, const std::string& picture, Vec2 at, int z) {
+    Sprite* s = Sprite::create(picture);
+    s->set_position(at);
+    parent->add_child(s, z);
+    return s;
+}
+
 uint32_t PlayEffect(const std::string& file) { return audio().play_effect(file, false); }
 
 void BusyLock(Node* node, double seconds) {

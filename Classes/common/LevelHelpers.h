@@ -39,6 +39,9 @@ T* NthOf(const std::array<T*, N>& list, int k) {
     return k >= 1 && k <= int(N) ? list[std::size_t(k - 1)] : nullptr;
 }
 
+// A sprite of `picture` added to `parent` at `at` (depth z).
+stage::Sprite* AddSprite(stage::Node* parent, const std::string& picture, stage::Vec2 at, int z = 0);
+
 // A sound effect once (no loop, pitch 1, pan 0, gain 1); returns its id.
 uint32_t PlayEffect(const std::string& file);
 

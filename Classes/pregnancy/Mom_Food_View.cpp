@@ -47,13 +47,6 @@ Vec2 centre(Node* n) {
     return {s.w / 2, s.h / 2};
 }
 
-Sprite* addSprite(Node* parent, const std::string& picture, Vec2 at, int z = 0) {
-    Sprite* s = Sprite::create(picture);
-    s->set_position(at);
-    parent->add_child(s, z);
-    return s;
-}
-
 bool hits(Node* n, Vec2 p) { return n && n->bounds().contains(p); }
 bool ready(Node* n) { return n && n->opacity() == kReady; }
 bool overlap(Node* a, Node* b) { return a && b && a->bounds().intersects(b->bounds()); }
@@ -71,11 +64,11 @@ Scene* Mom_Food_View::createScene() { return sceneWith<Mom_Food_View>(); }
 
 Mom_Food_View::Glass Mom_Food_View::makeGlass(Vec2 at) {
     Glass g;
-    g.Back = addSprite(this, "Juice_Glass_Back.png", at);
+    g.Back = AddSprite(this, "Juice_Glass_Back.png", at);
     g.Back->set_opacity(kUsed);
     const Vec2 c = centre(g.Back);
-    g.Straw = addSprite(g.Back, "Juice_Glass_Straw.png", c + Vec2{-30, 15});
-    g.Stream = addSprite(g.Back, "Juice1_Flow_1.png", {c.x, c.y + 42});
+    g.Straw = AddSprite(g.Back, "Juice_Glass_Straw.png", c + Vec2{-30, 15});
+    g.Stream = AddSprite(g.Back, "Juice1_Flow_1.png", {c.x, c.y + 42});
     g.Stream->set_scale(1, 0.7f);
     g.Stream->set_visible(false);
     g.Juice = ProgressBar::create("Juice_Glass_Juice.png");
@@ -84,8 +77,8 @@ Mom_Food_View::Glass Mom_Food_View::makeGlass(Vec2 at) {
     g.Juice->set_percent(0);
     g.Juice->set_position(c);
     g.Back->add_child(g.Juice);
-    g.Front = addSprite(g.Back, "Juice_Glass_Front.png", c);
-    g.Shadow = addSprite(g.Back, "Juice_Glass_Shadow.png", c);
+    g.Front = AddSprite(g.Back, "Juice_Glass_Front.png", c);
+    g.Shadow = AddSprite(g.Back, "Juice_Glass_Shadow.png", c);
     return g;
 }
 
@@ -98,7 +91,7 @@ bool Mom_Food_View::init() {
     const Vec2 win = WinSize();
     const float sx = FitScaleX(), sy = FitScaleY();
 
-    Background = addSprite(this, "Mom_Food_bg.png", {win.x / 2, win.y / 2});
+    Background = AddSprite(this, "Mom_Food_bg.png", {win.x / 2, win.y / 2});
     Background->set_scale(sx, sy);
 
     Mummy1 = mHelper::createAnimation("Mom_Green.json", "Mom_Green.atlas", 1);
@@ -118,12 +111,12 @@ bool Mom_Food_View::init() {
         mHelper::hideSlot(Mummy2, NumberedName("Sticker_2_%d_Copy", d).c_str());
     }
 
-    SidePanel = addSprite(this, "Food_Side_Panel.png", {1465, win.y / 2 + 40});
+    SidePanel = AddSprite(this, "Food_Side_Panel.png", {1465, win.y / 2 + 40});
     SidePanel->set_scale(sx, sy);
     float y = 600;
     for (int k = 1; k <= kFruitCount; ++k) {
         if (k == kFruitCount) y -= 23;
-        Sprite* t = addSprite(this, NumberedName("Baby_Fruit_Thumb%d.png", k), {965, y}, 5);
+        Sprite* t = AddSprite(this, NumberedName("Baby_Fruit_Thumb%d.png", k), {965, y}, 5);
         t->set_scale(0);
         FruitThumbs[k - 1] = t;
         y -= t->content_size().h + 20;
@@ -132,32 +125,32 @@ bool Mom_Food_View::init() {
     Idle_Mummy1();
     Idle_Mummy2();
 
-    Basket = addSprite(this, "Mom_fruit_Back.png", {win.x / 2 - 20, 370});
+    Basket = AddSprite(this, "Mom_fruit_Back.png", {win.x / 2 - 20, 370});
     Basket->set_opacity(kUsed);
-    addSprite(Basket, "Mom_Fruits.png", centre(Basket) + Vec2{0, 20});
-    addSprite(Basket, "Mom_fruit_Front.png", centre(Basket));
+    AddSprite(Basket, "Mom_Fruits.png", centre(Basket) + Vec2{0, 20});
+    AddSprite(Basket, "Mom_fruit_Front.png", centre(Basket));
 
-    Plate = addSprite(this, "Dec_Plate.png", {win.x / 2 - 20, 350});
+    Plate = AddSprite(this, "Dec_Plate.png", {win.x / 2 - 20, 350});
     Plate->set_scale(0.5f);
     Plate->set_visible(false);
 
-    Table = addSprite(this, "Mom_Food_table.png", {win.x / 2, 90});
+    Table = AddSprite(this, "Mom_Food_table.png", {win.x / 2, 90});
 
-    HeadPhoneThumb = addSprite(this, "Head_Phone_thumb.png", {115, 150});
+    HeadPhoneThumb = AddSprite(this, "Head_Phone_thumb.png", {115, 150});
     HeadPhoneThumb->set_opacity(kUsed);
 
     RightGlass = makeGlass(kRightGlassHome);
     LeftGlass = makeGlass(kLeftGlassHome);
 
-    Jar = addSprite(this, "Baby_Jar_Back.png", {win.x / 2 + 35, win.y / 2 - 140});
+    Jar = AddSprite(this, "Baby_Jar_Back.png", {win.x / 2 + 35, win.y / 2 - 140});
     const Vec2 jc = centre(Jar);
-    JarStrawberry = addSprite(Jar, "Baby_Jar_Strawberry.png", jc);
+    JarStrawberry = AddSprite(Jar, "Baby_Jar_Strawberry.png", jc);
     JarStrawberry->set_opacity(0);
     Sparkle = ParticleSystem::create("Juice_effect.plist");
     Sparkle->set_position(jc.x - 15, jc.y);
     Sparkle->set_visible(false);
     Jar->add_child(Sparkle);
-    JarJuice = addSprite(Jar, "Baby_Jar_Juice.png", jc);
+    JarJuice = AddSprite(Jar, "Baby_Jar_Juice.png", jc);
     JarJuice->set_opacity(0);
 
     Ring = ParticleSystem::create("Ring_Hint.plist");
@@ -167,59 +160,59 @@ bool Mom_Food_View::init() {
     Ring->set_visible(false);
     add_child(Ring, 2);
 
-    addSprite(Jar, "Baby_Jar_Up.png", jc);
+    AddSprite(Jar, "Baby_Jar_Up.png", jc);
 
-    Mixer = addSprite(this, "MomFood_Mixer.png", {win.x / 2 + 20, win.y / 2 - 255});
-    MixerButton = addSprite(this, "Baby_Mix_Off.png", {win.x / 2 + 22, win.y / 2 - 265});
+    Mixer = AddSprite(this, "MomFood_Mixer.png", {win.x / 2 + 20, win.y / 2 - 255});
+    MixerButton = AddSprite(this, "Baby_Mix_Off.png", {win.x / 2 + 22, win.y / 2 - 265});
     MixerButton->set_opacity(kUsed);
 
-    Cap = addSprite(this, "MomFood_Cap.png", kCapHome);
+    Cap = AddSprite(this, "MomFood_Cap.png", kCapHome);
     Cap->set_opacity(kUsed);
 
-    Bowl = addSprite(this, "Strawberry_Bawol.png", kBowlHome);
+    Bowl = AddSprite(this, "Strawberry_Bawol.png", kBowlHome);
     for (int i = 0; i < kBowlBerries; ++i) {
-        Sprite* b = addSprite(Bowl, "Bawol_Strawberry.png", kBerryPos[i]);
+        Sprite* b = AddSprite(Bowl, "Bawol_Strawberry.png", kBerryPos[i]);
         b->set_rotation(kBerryTurn[i]);
         BowlBerries[i] = b;
     }
-    addSprite(Bowl, "Strawberry_FrontBawol.png", centre(Bowl));
-    BowlShadow = addSprite(Bowl, "Strawberry_Shadow.png", {centre(Bowl).x, 0}, -1);
+    AddSprite(Bowl, "Strawberry_FrontBawol.png", centre(Bowl));
+    BowlShadow = AddSprite(Bowl, "Strawberry_Shadow.png", {centre(Bowl).x, 0}, -1);
 
-    StickerBook = addSprite(this, "Mom_Sticker_book.png", {895, 121});
+    StickerBook = AddSprite(this, "Mom_Sticker_book.png", {895, 121});
     StickerBook->set_opacity(kUsed);
 
-    Mouth1 = addSprite(this, "brush.png", {774, 575});
+    Mouth1 = AddSprite(this, "brush.png", {774, 575});
     Mouth1->set_visible(false);
-    Probe = addSprite(this, "brush.png", {774, 570});
+    Probe = AddSprite(this, "brush.png", {774, 570});
     Probe->set_visible(false);
-    Mouth2 = addSprite(this, "brush.png", {226, 565});
+    Mouth2 = AddSprite(this, "brush.png", {226, 565});
     Mouth2->set_visible(false);
 
-    Hand = addSprite(this, "Inidication_Hnd.png", {226, 565}, 15);
+    Hand = AddSprite(this, "Inidication_Hnd.png", {226, 565}, 15);
     Hand->set_visible(false);
 
-    Popup = addSprite(this, "Stikr_Popup.png", {win.x / 2, win.y / 2 + 90});
+    Popup = AddSprite(this, "Stikr_Popup.png", {win.x / 2, win.y / 2 + 90});
     Popup->set_scale(0);
-    DoneButton = addSprite(this, "Done_btn.png", {973.5f, 578.5f});
+    DoneButton = AddSprite(this, "Done_btn.png", {973.5f, 578.5f});
     DoneButton->set_scale(0);
 
     float x = 150;
     for (int k = 1; k <= kStickerCount; ++k) {
-        Sprite* b = addSprite(this, "Stikr_Button.png", {x, 475});
+        Sprite* b = AddSprite(this, "Stikr_Button.png", {x, 475});
         b->set_scale(0);
         StickerButtons[k - 1] = b;
-        StickerPictures[k - 1] = addSprite(b, NumberedName("Mom2_Stikr_%d.png", k), centre(b));
+        StickerPictures[k - 1] = AddSprite(b, NumberedName("Mom2_Stikr_%d.png", k), centre(b));
         x += b->content_size().w + 10;
     }
     x = 130;
     for (int k = 1; k <= kColorCount; ++k) {
-        Sprite* b = addSprite(this, NumberedName("MomStiker_color_%d.png", k), {x, 475});
+        Sprite* b = AddSprite(this, NumberedName("MomStiker_color_%d.png", k), {x, 475});
         b->set_scale(0);
         ColorButtons[k - 1] = b;
         x += b->content_size().w + 48;
     }
 
-    HeadPhones = addSprite(this, "Head_PhoneUse.png", ParkPos, 5);
+    HeadPhones = AddSprite(this, "Head_PhoneUse.png", ParkPos, 5);
 
     mHelper::Hide_Banner();
 
@@ -703,10 +696,10 @@ void Mom_Food_View::tapFruit(int k) {
     const std::string picture = NumberedName("Baby_fruit_slice%d.png", k);
     const float d = k <= 3 ? 10.0f : (k == 4 ? 0.0f : 20.0f);
     const Vec2 at = Plate->position();
-    HandSlice = addSprite(this, picture, kSliceAway);
+    HandSlice = AddSprite(this, picture, kSliceAway);
     HandSlice->set_tag(k);
-    PlateSlice1 = addSprite(this, picture, {at.x - 25, at.y + d});
-    PlateSlice2 = addSprite(this, picture, {at.x + 25, at.y + d});
+    PlateSlice1 = AddSprite(this, picture, {at.x - 25, at.y + d});
+    PlateSlice2 = AddSprite(this, picture, {at.x + 25, at.y + d});
 }
 
 void Mom_Food_View::bite(int mother) {
@@ -717,7 +710,7 @@ void Mom_Food_View::bite(int mother) {
 
     PlayEffect("Eat.mp3");
     Sprite* eaten =
-        addSprite(this, NumberedName("Baby_fruit_slice%d.png", HandSlice ? HandSlice->tag() : 1), mouth->position());
+        AddSprite(this, NumberedName("Baby_fruit_slice%d.png", HandSlice ? HandSlice->tag() : 1), mouth->position());
     eaten->run(act::sequence({act::scale_to(0.2, 0), act::remove_self()}));
     if (HandSlice) HandSlice->set_position(kSliceAway);
 

@@ -75,13 +75,6 @@ constexpr int kSliceCounted = 1, kPlucked = 1, kPopped = 2;
 bool meets(const Node* a, const Node* b) { return a->bounds().intersects(b->bounds()); }
 bool meets(const Node* a, const Rect& r) { return a->bounds().intersects(r); }
 
-Sprite* addSprite(Node* parent, const std::string& picture, Vec2 at, int z = 0) {
-    Sprite* s = Sprite::create(picture);
-    s->set_position(at);
-    parent->add_child(s, z);
-    return s;
-}
-
 Action* slide() { return act::sequence({act::wait(0), act::move_by(kSlideTime, kSlide)}); }
 
 // The soap thumb takes back its own picture (a one-frame animation).
@@ -102,10 +95,10 @@ bool Mom_Spa::init() {
     const Vec2 win = WinSize();
     const float sx = FitScaleX(), sy = FitScaleY();
 
-    Bg = addSprite(this, "MomSpa_bg.png", {win.x / 2, win.y / 2});
+    Bg = AddSprite(this, "MomSpa_bg.png", {win.x / 2, win.y / 2});
     Bg->set_scale(sx, sy);
 
-    ProgressBack = addSprite(this, "Spa_progressbar_back.png", {win.x / 2, 710});
+    ProgressBack = AddSprite(this, "Spa_progressbar_back.png", {win.x / 2, 710});
     ProgressBack->set_visible(false);
     ProgressBar = ProgressBar::create("Spa_progressbar_front.png");
     ProgressBar->set_fill_origin({0, 0.5f});
@@ -117,13 +110,13 @@ bool Mom_Spa::init() {
     buildMother1();
     buildMother2();
 
-    Probe = addSprite(this, "brush.png", {0, 0}, -1);
+    Probe = AddSprite(this, "brush.png", {0, 0}, -1);
     Probe->set_scale(0.85f);
     Probe->set_visible(false);
     for (int i = 0; i < kDrops; ++i) {
         for (int m = 1; m <= 2; ++m) {
             const Vec2 at = m == 1 ? kMom1Drop[i] : kMom2Drop[i];
-            Sprite* drop = addSprite(this, "drop.png", at);
+            Sprite* drop = AddSprite(this, "drop.png", at);
             drop->set_anchor({0.5f, 1});
             drop->set_opacity(0);
             const double d = double((rand32("drop") % 20) / 2) * 0.2;
@@ -137,7 +130,7 @@ bool Mom_Spa::init() {
         Nine& pimples = m == 1 ? Mummy1_Pimple : Mummy2_Pimple;
         Nine& hints = m == 1 ? Mummy1_PimpleHint : Mummy2_PimpleHint;
         for (int i = 0; i < kPimples; ++i) {
-            hints[i] = addSprite(body, "Pimpal_Hint.png", pimples[i]->position());
+            hints[i] = AddSprite(body, "Pimpal_Hint.png", pimples[i]->position());
             hints[i]->set_scale(0.6f);
             hints[i]->set_visible(false);
         }
@@ -148,7 +141,7 @@ bool Mom_Spa::init() {
     Mummy2_Body->run(act::forever(act::sequence({act::scale_to(1.6, 1, 1.03f), act::scale_to(1.6, 1, 1)})));
 
     buildThumbs();
-    Hand = addSprite(this, "Inidication_Hnd.png", {250.5f, 536.5f}, 2);
+    Hand = AddSprite(this, "Inidication_Hnd.png", {250.5f, 536.5f}, 2);
     Hand->set_visible(false);
     buildUseSprites();
 
@@ -167,55 +160,55 @@ void Mom_Spa::buildMother1() {
     const float sx = FitScaleX(), sy = FitScaleY();
     auto fit = [&](Sprite* s) { s->set_scale(sx, sy); };
 
-    Mummy1_Body = addSprite(this, "Mom1_Body.png", {770, win.y / 2 - 262});
+    Mummy1_Body = AddSprite(this, "Mom1_Body.png", {770, win.y / 2 - 262});
     Mummy1_Body->set_anchor({0.5f, 0.35f});
     fit(Mummy1_Body);
     Sprite* body = Mummy1_Body;
-    Mummy1_EyeWhite = addSprite(body, "Mom1_Eye-White-part.png", {169.5f, 704.2f}, -1);
+    Mummy1_EyeWhite = AddSprite(body, "Mom1_Eye-White-part.png", {169.5f, 704.2f}, -1);
     fit(Mummy1_EyeWhite);
-    Mummy1_EyeBall = addSprite(body, "Mom1_Eyeball.png", {173, 704.7f}, -1);
+    Mummy1_EyeBall = AddSprite(body, "Mom1_Eyeball.png", {173, 704.7f}, -1);
     fit(Mummy1_EyeBall);
-    Mummy1_EyeDirt = addSprite(body, "Mom1_Eye_mask_Dirt.png", {172.5f, 691.2f});
-    Mummy1_EyeLid = addSprite(body, "Mom1_EB.png", {170.5f, 707.2f});
+    Mummy1_EyeDirt = AddSprite(body, "Mom1_Eye_mask_Dirt.png", {172.5f, 691.2f});
+    Mummy1_EyeLid = AddSprite(body, "Mom1_EB.png", {170.5f, 707.2f});
     Mummy1_EyeLid->set_visible(false);
     fit(Mummy1_EyeLid);
-    Mummy1_Cucumber1 = addSprite(body, "cucumber_use.png", {124, 699.2f});
-    Mummy1_Cucumber2 = addSprite(body, "cucumber_use.png", {209, 701.2f});
+    Mummy1_Cucumber1 = AddSprite(body, "cucumber_use.png", {124, 699.2f});
+    Mummy1_Cucumber2 = AddSprite(body, "cucumber_use.png", {209, 701.2f});
     for (Sprite* c : {Mummy1_Cucumber1, Mummy1_Cucumber2}) {
         c->set_visible(false);
         fit(c);
     }
 
-    Cucumber_Use = addSprite(this, "cucumber_use.png", {209, -501.2f}, 8);
+    Cucumber_Use = AddSprite(this, "cucumber_use.png", {209, -501.2f}, 8);
     fit(Cucumber_Use);
     for (int i = 0; i < kPimples; ++i) {
-        Mummy1_Pimple[i] = addSprite(body, "Mom1_Pimple.png", kMom1Pimple[i]);
-        Mummy1_EyeHair[i] = addSprite(body, NumberedName("Mom1_EyeBrow_%d.png", i + 1), kMom1Hair[i]);
-        Mummy1_PimpleBox[i] = addSprite(this, "Mom1_Pimple.png", kMom1PimpleBox[i]);
+        Mummy1_Pimple[i] = AddSprite(body, "Mom1_Pimple.png", kMom1Pimple[i]);
+        Mummy1_EyeHair[i] = AddSprite(body, NumberedName("Mom1_EyeBrow_%d.png", i + 1), kMom1Hair[i]);
+        Mummy1_PimpleBox[i] = AddSprite(this, "Mom1_Pimple.png", kMom1PimpleBox[i]);
         Mummy1_PimpleBox[i]->set_color(kBlack);
         Mummy1_PimpleBox[i]->set_visible(false);
-        Mummy1_EyeHairBox[i] = addSprite(this, NumberedName("Mom1_EyeBrow_%d.png", i + 1), kMom1HairBox[i]);
+        Mummy1_EyeHairBox[i] = AddSprite(this, NumberedName("Mom1_EyeBrow_%d.png", i + 1), kMom1HairBox[i]);
         Mummy1_EyeHairBox[i]->set_color({0, 0, 255});
         Mummy1_EyeHairBox[i]->set_visible(false);
     }
 
     // The hit cells lie under the background: only their boxes count.
     for (int i = 0; i < kCells; ++i) {
-        Mummy1_SoapBox[i] = addSprite(this, "Mom1_Pimple.png", kMom1Cell[i], -1);
+        Mummy1_SoapBox[i] = AddSprite(this, "Mom1_Pimple.png", kMom1Cell[i], -1);
         Mummy1_SoapBox[i]->set_tag(0);
-        Mummy2_SoapBox[i] = addSprite(this, "Mom1_Pimple.png", kMom2Cell[i], -1);
+        Mummy2_SoapBox[i] = AddSprite(this, "Mom1_Pimple.png", kMom2Cell[i], -1);
         Mummy2_SoapBox[i]->set_tag(0);
     }
 
     // Mother 1's dust lies over her pimples and hairs.
-    Mummy1_Dust3 = addSprite(body, "Mom1_Dust3.png", {177, 693.7f});
-    Mummy1_Dust2 = addSprite(body, "Mom1_Dust2.png", {177, 693.7f});
-    Mummy1_Dust1 = addSprite(body, "Mom1_Dust1.png", {177, 693.7f});
-    Mummy1_Soap = addSprite(body, "Mom1_SoapMask.png", {175, 679.7f});
-    Mummy1_Mask1 = addSprite(body, "Mom1_Mask_1.png", {175, 679.7f});
-    Mummy1_FaceBox = addSprite(this, "Mom1_Mask_1.png", {766.5f, 508});
+    Mummy1_Dust3 = AddSprite(body, "Mom1_Dust3.png", {177, 693.7f});
+    Mummy1_Dust2 = AddSprite(body, "Mom1_Dust2.png", {177, 693.7f});
+    Mummy1_Dust1 = AddSprite(body, "Mom1_Dust1.png", {177, 693.7f});
+    Mummy1_Soap = AddSprite(body, "Mom1_SoapMask.png", {175, 679.7f});
+    Mummy1_Mask1 = AddSprite(body, "Mom1_Mask_1.png", {175, 679.7f});
+    Mummy1_FaceBox = AddSprite(this, "Mom1_Mask_1.png", {766.5f, 508});
     Mummy1_FaceBox->set_visible(false);
-    Mummy1_Mask2 = addSprite(body, "Mom1_Mask_2.png", {175, 679.7f});
+    Mummy1_Mask2 = AddSprite(body, "Mom1_Mask_2.png", {175, 679.7f});
     for (Sprite* cover : {Mummy1_Soap, Mummy1_Mask1, Mummy1_Mask2}) cover->set_opacity(0);
 
     Blink(Mummy1_EyeLid, 0.2 + 0.4 * rand_unit("blink"));
@@ -229,38 +222,38 @@ void Mom_Spa::buildMother2() {
     const float sx = FitScaleX(), sy = FitScaleY();
     auto fit = [&](Sprite* s) { s->set_scale(sx, sy); };
 
-    Mummy2_Body = addSprite(this, "Mom2_Body.png", {266, win.y / 2 - 262});
+    Mummy2_Body = AddSprite(this, "Mom2_Body.png", {266, win.y / 2 - 262});
     Mummy2_Body->set_anchor({0.5f, 0.35f});
     fit(Mummy2_Body);
     Sprite* body = Mummy2_Body;
-    Mummy2_EyeWhite = addSprite(body, "Mom2_Eye-White-part.png", {180.5f, 697.59f}, -1);
-    Mummy2_EyeBall = addSprite(body, "Mom2_Eyeball.png", {182, 698.3f}, -1);
-    Mummy2_EyeDirt = addSprite(body, "Mom2_Eye_dust.png", {182.5f, 680.8f});
-    Mummy2_EyeLid = addSprite(body, "Mom2_EB.png", {182.5f, 700.8f});
+    Mummy2_EyeWhite = AddSprite(body, "Mom2_Eye-White-part.png", {180.5f, 697.59f}, -1);
+    Mummy2_EyeBall = AddSprite(body, "Mom2_Eyeball.png", {182, 698.3f}, -1);
+    Mummy2_EyeDirt = AddSprite(body, "Mom2_Eye_dust.png", {182.5f, 680.8f});
+    Mummy2_EyeLid = AddSprite(body, "Mom2_EB.png", {182.5f, 700.8f});
     Mummy2_EyeLid->set_visible(false);
-    Mummy2_Cucumber1 = addSprite(body, "cucumber_use.png", {144, 697.8f});
-    Mummy2_Cucumber2 = addSprite(body, "cucumber_use.png", {229, 699.3f});
+    Mummy2_Cucumber1 = AddSprite(body, "cucumber_use.png", {144, 697.8f});
+    Mummy2_Cucumber2 = AddSprite(body, "cucumber_use.png", {229, 699.3f});
     for (Sprite* c : {Mummy2_Cucumber1, Mummy2_Cucumber2}) {
         c->set_visible(false);
         fit(c);
     }
     // Mother 2's dust lies under her pimples and hairs.
-    Mummy2_Dust3 = addSprite(body, "Mom2_Dust3.png", {164.5f, 696.3f});
-    Mummy2_Dust2 = addSprite(body, "Mom2_Dust2.png", {164.5f, 696.3f});
-    Mummy2_Dust1 = addSprite(body, "Mom2_Dust1.png", {164.5f, 696.3f});
+    Mummy2_Dust3 = AddSprite(body, "Mom2_Dust3.png", {164.5f, 696.3f});
+    Mummy2_Dust2 = AddSprite(body, "Mom2_Dust2.png", {164.5f, 696.3f});
+    Mummy2_Dust1 = AddSprite(body, "Mom2_Dust1.png", {164.5f, 696.3f});
     for (int i = 0; i < kPimples; ++i) {
-        Mummy2_Pimple[i] = addSprite(body, "Mom2_Pimple.png", kMom2Pimple[i]);
-        Mummy2_EyeHair[i] = addSprite(body, NumberedName("Mom_EyeBrow_%d.png", i + 1), kMom2Hair[i]);
-        Mummy2_PimpleBox[i] = addSprite(this, "Mom2_Pimple.png", kMom2PimpleBox[i]);
+        Mummy2_Pimple[i] = AddSprite(body, "Mom2_Pimple.png", kMom2Pimple[i]);
+        Mummy2_EyeHair[i] = AddSprite(body, NumberedName("Mom_EyeBrow_%d.png", i + 1), kMom2Hair[i]);
+        Mummy2_PimpleBox[i] = AddSprite(this, "Mom2_Pimple.png", kMom2PimpleBox[i]);
         Mummy2_PimpleBox[i]->set_visible(false);
-        Mummy2_EyeHairBox[i] = addSprite(this, NumberedName("Mom_EyeBrow_%d.png", i + 1), kMom2HairBox[i]);
+        Mummy2_EyeHairBox[i] = AddSprite(this, NumberedName("Mom_EyeBrow_%d.png", i + 1), kMom2HairBox[i]);
         Mummy2_EyeHairBox[i]->set_visible(false);
     }
-    Mummy2_Soap = addSprite(body, "Mom2_SoapMask.png", {178, 678.8f});
-    Mummy2_Mask1 = addSprite(body, "Mom2_Mask_1.png", {173.5f, 679.8f});
-    Mummy2_Mask2 = addSprite(body, "Mom2_Mask_2.png", {173.5f, 679.8f});
+    Mummy2_Soap = AddSprite(body, "Mom2_SoapMask.png", {178, 678.8f});
+    Mummy2_Mask1 = AddSprite(body, "Mom2_Mask_1.png", {173.5f, 679.8f});
+    Mummy2_Mask2 = AddSprite(body, "Mom2_Mask_2.png", {173.5f, 679.8f});
     for (Sprite* cover : {Mummy2_Soap, Mummy2_Mask1, Mummy2_Mask2}) cover->set_opacity(0);
-    Mummy2_FaceBox = addSprite(this, "Mom2_Mask_1.png", {260.5f, 509});
+    Mummy2_FaceBox = AddSprite(this, "Mom2_Mask_1.png", {260.5f, 509});
     Mummy2_FaceBox->set_visible(false);
 }
 
@@ -268,7 +261,7 @@ void Mom_Spa::buildThumbs() {
     const Vec2 win = WinSize();
     const float sx = FitScaleX(), sy = FitScaleY();
 
-    Table = addSprite(this, "MomSpaTable.png", {win.x / 2, 65});
+    Table = AddSprite(this, "MomSpaTable.png", {win.x / 2, 65});
     Table->set_scale(sx, sy);
 
     struct Thumb {
@@ -289,12 +282,12 @@ void Mom_Spa::buildThumbs() {
                             {&Cucumber_Thumb, "Mom_cucumer_thumb.png", {-1030, 75}},
                             {&Steamer_Thumb, "Mom_Steamer_thumb.png", {-685, 105}}};
     for (const Thumb& t : thumbs) {
-        *t.Field = addSprite(this, t.Picture, t.At);
+        *t.Field = AddSprite(this, t.Picture, t.At);
         (*t.Field)->set_scale(sx, sy);
     }
-    Soap_Use = addSprite(this, "SoapUse.png", {-685, 105});
+    Soap_Use = AddSprite(this, "SoapUse.png", {-685, 105});
     Soap_Use->set_scale(sx, sy);
-    Pimple_Use = addSprite(this, "Pimple_Use.png", {-685, 105});
+    Pimple_Use = AddSprite(this, "Pimple_Use.png", {-685, 105});
     Pimple_Use->set_scale(sx, sy);
     for (const Thumb& t : thumbs) DisableThumb(*t.Field);
 }
@@ -304,7 +297,7 @@ void Mom_Spa::buildUseSprites() {
     const Vec2 below{385.57f * sx, -520 * sy};
 
     auto use = [&](const char* picture, Vec2 anchor, Vec2 at) {
-        Sprite* s = addSprite(this, picture, at);
+        Sprite* s = AddSprite(this, picture, at);
         s->set_anchor(anchor);
         return s;
     };
@@ -312,9 +305,9 @@ void Mom_Spa::buildUseSprites() {
     Towel_Use = use("Towel_use.png", {0.5f, 0.5f}, below);
     Brush1_Use = use("Spa_UseBrush1.png", {0.9f, 0.1f}, below);
     Brush2_Use = use("Spa_UseBrush2.png", {0.9f, 0.1f}, below);
-    Mummy1_EyeMask = addSprite(Mummy1_Body, "Mom_1EyeMask.png", {172 * sx, 689.7f});
+    Mummy1_EyeMask = AddSprite(Mummy1_Body, "Mom_1EyeMask.png", {172 * sx, 689.7f});
     Mummy1_EyeMask->set_opacity(0);
-    Mummy2_EyeMask = addSprite(Mummy2_Body, "Mom_2EyeMask.png", {182.5f, 677.3f});
+    Mummy2_EyeMask = AddSprite(Mummy2_Body, "Mom_2EyeMask.png", {182.5f, 677.3f});
     Mummy2_EyeMask->set_opacity(0);
     EyeMask_Use = use("Mom_2EyeMask.png", {0.5f, 0.5f}, {182.5f, -677.3f});
     Twizzer_Use = use("Spa_Twizzer_use2.png", {0.9f, 0.3f}, below);
@@ -585,7 +578,7 @@ void Mom_Spa::onTouchEnded(Touch* touch) {
         case 5: putBack(Brush2_Use, Brush2_Thumb); break;
         case 6: {
             StopHintHand(Hand);
-            Sprite* fall = addSprite(this, "Mom_2EyeMask.png", p);
+            Sprite* fall = AddSprite(this, "Mom_2EyeMask.png", p);
             fall->run(act::move_to(0.3, {p.x, -300}));
             EyeMask_Use->set_position(-300, -300);
             break;
@@ -597,7 +590,7 @@ void Mom_Spa::onTouchEnded(Touch* touch) {
             for (Sprite* h : Mummy2_PimpleHint) h->set_visible(false);
             break;
         case 9: {
-            Sprite* fall = addSprite(this, "cucumber_use.png", p, 2);
+            Sprite* fall = AddSprite(this, "cucumber_use.png", p, 2);
             fall->run(act::move_to(0.5, {p.x, -400}));
             Cucumber_Use->set_position(-300, -400);
             ToolNo = 0;
@@ -950,7 +943,7 @@ void Mom_Spa::steamerMoved(Vec2 p) {
     for (const auto& s : slices) {
         if (!meets(Probe, s.Eye) || !s.Slice->visible()) continue;
         s.Slice->set_visible(false);
-        Sprite* fall = addSprite(this, "cucumber_use.png", {s.Eye.x, s.Eye.y}, 5);
+        Sprite* fall = AddSprite(this, "cucumber_use.png", {s.Eye.x, s.Eye.y}, 5);
         fall->run(act::move_to(1, {s.Eye.x, -400}));
         break;
     }
