@@ -2,6 +2,7 @@
 
 #include <string>
 
+#include "care/OutfitRecord.h"
 #include "shell/GameApp.h"
 #include "shell/GameFlags.h"
 #include "common/LevelHelpers.h"
@@ -9,7 +10,6 @@
 #include "action/actions.h"
 #include "audio/audio.h"
 #include "shell/mHelper.h"
-#include "platform/store.h"
 #include "scene/director.h"
 #include "scene/sprite.h"
 #include "skeleton/skeleton.h"
@@ -69,11 +69,7 @@ bool MainScreen::init() {
     mHelper::printAllAnimation(Title);
 
     // Passing the title screen clears the stored outfits.
-    for (const char* key : {"Boy_DressNo", "Boy_CapNo", "Boy_GoggleNo", "Boy_ShoesNo", "Boy_StikerNo", "Girl_DressNo",
-                            "Girl_CapNo", "Girl_GoggleNo", "Girl_StikerNo", "Girl_ShoesNo"}) {
-        store().set_int(key, 0);
-        store().flush();
-    }
+    OutfitRecord::Clear();
 
     PlayEffect("Title.mp3");
 
