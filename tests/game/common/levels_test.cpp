@@ -17,6 +17,7 @@
 #include "shell/LevelScreen.h"
 #include "shell/Setting_panel.h"
 #include "audio/audio.h"
+#include "check_up_player.h"
 #include "game_harness.h"
 #include "level_checks.h"
 #include "scene/director.h"
@@ -195,6 +196,54 @@ const Row kRows[] = {
          h.touch_move(f, {700, 360});
          h.step();
          return [&h, f] { h.touch_up(f); };
+     }},
+    {"checkUpThermometerByAMove", "thermomiter.mp3",
+     [](GameHarness& h) -> Trigger {
+         CheckUpPlayer p(h);
+         p.open();
+         p.reach(2, 1);
+         const int f = p.pick(2);
+         return [&h, f, to = p.fingerFor(2)] { h.touch_move(f, to); };
+     }},
+    {"checkUpRubbingLoopByAMove", "applying_mask.mp3",
+     [](GameHarness& h) -> Trigger {
+         CheckUpPlayer p(h);
+         p.open();
+         p.reach(6, 1);
+         p.useTool(6);
+         h.advance(0.8);
+         const int f = h.touch_down({600, 700});
+         h.step();
+         return [&h, f, to = p.rubPoint()] { h.touch_move(f, to); };
+     }},
+    {"checkUpScanLoopByAMove", "LoationApplay.mp3",
+     [](GameHarness& h) -> Trigger {
+         CheckUpPlayer p(h);
+         p.open();
+         p.reach(7, 1);
+         const int f = p.pick(7);
+         return [&h, f, to = p.fingerFor(7)] { h.touch_move(f, to); };
+     }},
+    {"checkUpPumpByARelease", "Pressure.mp3",
+     [](GameHarness& h) -> Trigger {
+         CheckUpPlayer p(h);
+         p.open();
+         p.reach(5, 1);
+         p.useTool(5);
+         h.advance(0.5);
+         const int f = h.touch_down(p.c->BulbTarget->position());
+         h.step();
+         return [&h, f] { h.touch_up(f); };
+     }},
+    {"checkUpZoomStethoscopeByAMove", "heart.mp3",
+     [](GameHarness& h) -> Trigger {
+         CheckUpPlayer p(h);
+         p.open();
+         p.reach(7, 1);
+         p.scan();
+         const int f = h.touch_down(p.c->ZoomStethoscopeThumb->position());
+         h.step();
+         return [&h, f] { h.touch_move(f, CheckUpPlayer::kZoomStethoFinger); };
      }},
     {"babyCryLoopByAnAction", "BabyCry.mp3",
      [](GameHarness& h) -> Trigger {

@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "audio/audio.h"
-#include "check_up_fixture.h"
+#include "check_up_player.h"
 #include "common/LevelHelpers.h"
 #include "level_checks.h"
 #include "particle/particle_system.h"

@@ -1,5 +1,6 @@
 #pragma once
-// Level 5 opened from the map, with the moves a child makes to use each tool.
+// Level 5 opened from the map, with the moves a child makes to use each tool (gtest assertions, so kept out of
+// the support library).
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -18,8 +19,10 @@ void PrintCase(const T& k, std::ostream* os) {
     *os << k.name;
 }
 
-class CheckUpTest : public ::testing::Test {
-protected:
+class CheckUpPlayer {
+public:
+    explicit CheckUpPlayer(GameHarness& harness) : h(harness) {}
+
     void open() {
         h.open_level(5);
         c = h.screen<MummyCheckUp>();
@@ -179,6 +182,16 @@ protected:
         return out;
     }
 
-    GameHarness h;
+    GameHarness& h;
     MummyCheckUp* c = nullptr;
+};
+
+struct HarnessHolder {
+    GameHarness harness;
+};
+
+// A level 5 test: its own harness and a player on it.
+class CheckUpTest : public ::testing::Test, protected HarnessHolder, protected CheckUpPlayer {
+protected:
+    CheckUpTest() : CheckUpPlayer(harness) {}
 };
