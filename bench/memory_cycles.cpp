@@ -1,13 +1,18 @@
-// Resident size after each of 10 full cycles through every screen (title -> map -> each level, played a
-// little by the scripted child -> Back -> ... -> title), its growth from cycle 2 to cycle 10, and how many
-// times each skeleton file was parsed.
+// Memory over two runs of 10 full cycles through every screen (title -> map -> each level, played a little
+// by the scripted child -> Back -> ... -> title), and how many times each skeleton file was parsed. Every
+// cycle replays the same child, so the first cycle fills the caches and the later ones should add nothing.
+// Growth is told apart by where it shows: the picture cache (a cache filling), the heap outside it (a leak;
+// live engine objects too), or the resident size alone (the allocator keeping freed pages).
 #include <SDL.h>
 #include <benchmark/benchmark.h>
+#include <malloc.h>
 
 #include <fstream>
 #include <nlohmann/json.hpp>
 
+#include "core/object.h"
 #include "game_screens.h"
+#include "render/texture.h"
 #include "skeleton/skeleton.h"
 
 namespace {
@@ -50,6 +55,27 @@ void cycle(GameHarness& h, bench::Child& child, const std::vector<bench::Screen>
     stage::AutoreleasePool::drain();
 }
 
+struct Sample {
+    double resident = 0;  // MB
+    double heap = 0;      // MB handed out by malloc
+    double cache = 0;     // MB of decoded pictures kept by the texture cache
+    double objects = 0;   // live engine objects
+
+    double outside_cache() const { return heap - cache; }
+    double slack() const { return resident - heap; }
+};
+
+Sample sample() {
+    constexpr double kMB = 1024.0 * 1024.0;
+    const struct mallinfo2 mi = mallinfo2();
+    Sample s;
+    s.resident = double(bench::resident_bytes()) / kMB;
+    s.heap = double(mi.uordblks + mi.hblkhd) / kMB;
+    s.cache = double(stage::textures().bytes()) / kMB;
+    s.objects = double(stage::Object::live());
+    return s;
+}
+
 std::vector<std::string> skeleton_files() {
     std::ifstream in(std::string(STAGE_SOURCE_DIR) + "/assets/manifest.json");
     nlohmann::json m = nlohmann::json::parse(in, nullptr, false);
@@ -73,16 +99,38 @@ int main(int argc, char** argv) {
 
     h.relaunch();
     h.to_level_map();
-    rows.header("resident size after each full cycle through every screen (MB)");
-    std::vector<double> rss;
-    for (int c = 1; c <= kCycles; ++c) {
+    rows.header("after each full cycle (MB; objects: live engine objects)");
+    std::vector<Sample> at{sample()};
+    for (int c = 1; c <= 2 * kCycles; ++c) {
+        bench::Child child(3);  // the same script every cycle
         cycle(h, child, screens);
-        rss.push_back(double(bench::resident_bytes()) / (1024.0 * 1024.0));
-        rows.row("memory_cycles", "cycle " + std::to_string(c), "resident", rss.back(), "MB");
+        at.push_back(sample());
+        const Sample& x = at.back();
+        const std::string subject = "cycle " + std::to_string(c);
+        rows.row("memory_cycles", subject, "resident", x.resident, "MB");
+        rows.row("memory_cycles", subject, "picture cache", x.cache, "MB");
+        rows.row("memory_cycles", subject, "heap outside cache", x.outside_cache(), "MB");
+        rows.row("memory_cycles", subject, "live objects", x.objects, "");
     }
-    rows.row("memory_cycles", "cycles 2 to 10", "growth", rss.back() - rss[1], "MB", "< 1");
 
-    rows.header("skeleton files: parses in the process (after the walk that found the screens, and after 10 cycles)");
+    rows.header("growth: cache filling (picture cache), leak (heap outside it, live objects), allocator (the rest)");
+    auto growth = [&](const char* run, int from, int to, const char* target) {
+        const Sample &a = at[std::size_t(from)], &b = at[std::size_t(to)];
+        rows.row("memory_cycles", run, "resident growth", b.resident - a.resident, "MB", target);
+        rows.row("memory_cycles", run, "picture cache growth", b.cache - a.cache, "MB");
+        rows.row("memory_cycles", run, "heap outside cache growth", b.outside_cache() - a.outside_cache(), "MB");
+        rows.row("memory_cycles", run, "allocator slack growth", b.slack() - a.slack(), "MB");
+        rows.row("memory_cycles", run, "live objects growth", b.objects - a.objects, "", "== 0");
+    };
+    growth("cycles 2 to 10", 2, kCycles, "< 1");
+    growth("second run, cycles 10 to 20", kCycles, 2 * kCycles, "flat");
+    // What the allocator holds that it could give back.
+    const double before_trim = bench::resident_bytes();
+    malloc_trim(0);
+    rows.row("memory_cycles", "after cycle 20", "given back by malloc_trim",
+             (before_trim - double(bench::resident_bytes())) / (1024.0 * 1024.0), "MB");
+
+    rows.header("skeleton files: parses in the process (after the walk that found the screens, and after 20 cycles)");
     int worst = 0;
     for (std::size_t i = 0; i < skeletons.size(); ++i) {
         const int after = stage::skeleton_cache().parse_count(skeletons[i]);

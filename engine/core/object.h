@@ -1,4 +1,5 @@
 #pragma once
+#include <cstddef>
 #include <cstdint>
 #include <utility>
 #include <vector>
@@ -9,18 +10,21 @@ namespace stage {
 // that sit in the autorelease pool; the pool releases them at the end of the tick.
 class Object {
 public:
-    Object() = default;
+    Object() { ++live_; }
     Object(const Object&) = delete;
     Object& operator=(const Object&) = delete;
-    virtual ~Object() = default;
+    virtual ~Object() { --live_; }
 
     void retain() { ++refs_; }
     void release();
     Object* autorelease();
     int ref_count() const { return refs_; }
+    // Engine objects alive in the process (a leak shows as a count that keeps growing).
+    static std::size_t live() { return live_; }
 
 private:
     int refs_ = 1;
+    static inline std::size_t live_ = 0;
 };
 
 // Pool drained once per tick (one release per entry).

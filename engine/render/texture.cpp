@@ -59,6 +59,13 @@ Texture* TextureCache::get(const std::string& name) {
     return t;
 }
 
+std::size_t TextureCache::bytes() const {
+    std::size_t n = 0;
+    for (const auto& [path, t] : by_path_)
+        if (t) n += std::size_t(t->width()) * std::size_t(t->height()) * 4;
+    return n;
+}
+
 void TextureCache::clear() {
     by_path_.clear();
     failed_.clear();

@@ -50,6 +50,9 @@ public:
     // Null (and one error line per name) when missing or undecodable.
     Texture* get(const std::string& name);
     void clear();
+    // Pictures kept, and the bytes of their CPU copies.
+    std::size_t size() const { return by_path_.size(); }
+    std::size_t bytes() const;
 
 private:
     std::unordered_map<std::string, Ref<Texture>> by_path_;
