@@ -9,6 +9,8 @@
 #include "shell/SoundAction.h"
 #include "shell/mHelper.h"
 #include "action/actions.h"
+#include "particle/particle_system.h"
+#include "scene/progress_bar.h"
 #include "core/random.h"
 #include "scene/director.h"
 #include "scene/scene.h"
@@ -43,6 +45,20 @@ constexpr int kWiping = 1, kWipeStopped = 10;
 // The cake's decoration layers 1 (the base) to 4, by choice.
 const char* const kCakeLayer[] = {"Cake_ItemUse1_%d.png", "Cake_ItemUse2_%d.png", "Cake_ItemUse3_%d.png",
                                   "Cake_ItemUse4_%d.png"};
+
+// The cake popup's choice thumbs of categories 1 to 4, by choice.
+const char* const kCakeThumb[] = {"Cake_Thumb1_%d.png", "Cake_Thumb2_%d.png", "Cake_Thumb3_%d.png",
+                                  "Cake_Thumb4_%d.png"};
+constexpr Rgb kOpenIcon{151, 227, 21};
+constexpr Vec2 kPopupOpen{0, 0}, kPopupGone{0, -900};
+
+// The milk popup, in its own space.
+constexpr Vec2 kSpoonAt{491.5f, 455}, kTinAt{491.5f, 558.5f}, kRingAtTin{491, 630}, kRingAtBottle{294, 616.5f};
+constexpr Vec2 kBottleBackAt{280, 480}, kCapAt{200, 400}, kJugAt{1191.5f, 545}, kJugIn{491.5f, 545};
+constexpr Vec2 kSpoonPowderAt{28, 32};
+constexpr Vec2 kSpoonProbe{-80, 0}, kJugProbe{-90, 0};
+constexpr float kSpoonReach = 20, kJugReach = 30;
+constexpr uint8_t kOpen = 255, kClosed = 254, kUsed = 254, kFilled = 254;
 
 const char* const kHiddenSlots[] = {"Dress_%d", "Cap_%d", "Goggles_%d", "Shoes_%d_Right", "Shoes_%d_Left",
                                     "Rattle_%d"};
@@ -89,6 +105,13 @@ Sprite* pickOf(Sprite* a, Sprite* b, Vec2 p) {
 
 Scene* Food_View::createScene() { return sceneWith<Food_View>(); }
 
+Sprite* Food_View::cakeChoice(int c, int k) const {
+    return c >= 1 && c <= kCakeLayers && k >= 1 && k <= kKinds ? CakeChoices[std::size_t(c - 1)][std::size_t(k - 1)]
+                                                               : nullptr;
+}
+
+bool Food_View::milkPopupOpen() const { return MilkOverlay->opacity() == kOpen; }
+
 Sprite* Food_View::plateCakeLayer(int n) const {
     if (n == 1) return PlateCake;
     return n >= 2 && n <= 4 ? PlateCakeLayers[std::size_t(n - 2)] : nullptr;
@@ -130,6 +153,7 @@ bool Food_View::init() {
     }
 
     MilkPopup = popupLayer(this, 20);
+    buildMilkPopup();
     HintHand = sprite(this, "Inidication_hand.png", {0, 0}, 30);
     HintHand->set_visible(false);
     MilkBottle = sprite(this, "baby_Milk_bottle.png", kBottleHidden, 5);
@@ -144,6 +168,7 @@ bool Food_View::init() {
     CakeDim = sprite(this, "popup_Blackimg.png", {win.x / 2, win.y / 2}, 20);
     CakeDim->set_opacity(0);
     CakePopup = popupLayer(this, 25);
+    buildCakePopup();
 
     SmallPlate = sprite(this, "Dec_Plate.png", kSmallPlateAt);
     SmallPlate->set_scale(kPlateScale);
@@ -243,6 +268,7 @@ bool Food_View::onTouchBegan(Touch* touch) {
     takeThumbs(p);
     sidePanelTouch(p);
     takeFood(p);
+    if (milkPopupOpen()) milkTap(MilkPopup->to_local(touch->location()));
     return true;
 }
 
@@ -388,6 +414,8 @@ void Food_View::onTouchMoved(Touch* touch) {
         case kCookie: moveCookie(p); break;
         case kPiece: movePiece(p); break;
         case kCakeDrag: moveCake(p); break;
+        case kSpoon: moveSpoon(p); break;
+        case kJug: moveJug(p); break;
         default: break;
     }
 }
@@ -545,6 +573,7 @@ void Food_View::onTouchEnded(Touch* touch) {
     const Vec2 p = convertTouch(touch);
     logTouchPoint();
     releaseCarried(p);
+    cakeTap(CakePopup->to_local(touch->location()));
 }
 
 void Food_View::releaseCarried(Vec2 p) {
@@ -576,6 +605,19 @@ void Food_View::releaseCarried(Vec2 p) {
             MilkBottle->set_position(kBottleOnTable);
             DragNo = kNone;
             break;
+        case kSpoon:
+            // The powder keeps its tag: a spoon that has scooped pours at its next pick.
+            SpoonUse->set_position({-500, -100});
+            Spoon->set_visible(true);
+            Ring->set_visible(false);
+            DragNo = kNone;
+            break;
+        case kJug:
+            Jug->set_visible(true);
+            JugUse->set_position({-400, -400});
+            Ring->set_visible(false);
+            DragNo = kNone;
+            break;
         default: break;
     }
 }
@@ -584,8 +626,342 @@ void Food_View::onKeyReleased(int code) {
     if (code == kKeyBack) BackToLevelScreen(Fade{0.5, kBlack});
 }
 
-// --- popups ----------------------------------------------------------------------------------------------
+// --- milk popup -----------------------------------------------------------------------------------------
 
-void Food_View::openMilkPopup() {}
+void Food_View::buildMilkPopup() {
+    const Vec2 win = WinSize();
+    Layer* pop = MilkPopup;
+    MilkOverlay = sprite(pop, "popup_Blackimg.png", {win.x / 2, win.y / 2});
+    MilkOverlay->set_opacity(kClosed);
+    MilkBoard = sprite(pop, "Milk_popup.png", {win.x / 2 + 30, win.y / 2 + 80});
+    SpoonUse = sprite(pop, "Milk_spoon1.png", kSpoonAt);
+    SpoonUse->set_anchor({0.8f, 0.8f});
+    SpoonUse->set_visible(false);
 
-void Food_View::openCakePopup() {}
+    BottleBack = sprite(pop, "Pop_Bottel_Back.png", kBottleBackAt);
+    BottleBack->set_anchor({0.5f, 0.1f});
+    const Size back = BottleBack->content_size();
+    Water = ProgressBar::create("Pop_Bottel_Water.png");
+    Water->set_fill_origin({0.5f, 0});
+    Water->set_fill_axes({0, 1});
+    Water->set_position(Water->content_size().w / 2, Water->content_size().h / 2);
+    Water->set_opacity(140);
+    Water->set_percent(0);
+    BottleBack->add_child(Water);
+    BottlePowder = Sprite::create("Milk_spoon2.png");
+    BottlePowder->set_position(back.w / 2, BottlePowder->content_size().h / 2 + 10);
+    BottlePowder->set_opacity(0);
+    BottleBack->add_child(BottlePowder);
+    BottleMilk = sprite(BottleBack, "Pop_Bottel_milk.png", {back.w / 2, back.h / 2});
+    BottleMilk->set_opacity(0);
+
+    BottleFront = sprite(pop, "Pop_Bottel_Front.png", kBottleBackAt, 4);
+    BottleFront->set_anchor({0.5f, 0.1f});
+    Cap = sprite(pop, "Pop_Bottel_cap.png", kCapAt, 4);
+    Cap->set_anchor({0.5f, 0.1f});
+    Cap->set_opacity(255);
+    Tin = sprite(pop, "Milk_Powder_2.png", kTinAt);
+    Lid = sprite(pop, "Milk_Powder_3.png", kTinAt);
+    Lid->set_tag(0);
+    Spoon = sprite(pop, "Milk_spoon3.png", kSpoonAt);
+    Spoon->set_opacity(255);
+    SpoonPowder = sprite(SpoonUse, "Milk_spoon2.png", kSpoonPowderAt);
+    SpoonPowder->set_opacity(0);
+    SpoonPowder->set_tag(0);
+    Ring = ParticleSystem::create("Ring_Hint.plist");
+    Ring->set_position(kRingAtTin);
+    Ring->set_scale(0.45f);
+    Ring->set_visible(false);
+    pop->add_child(Ring);
+    Jug = sprite(pop, "Milk_Water_1.png", kJugAt);
+    Jug->set_opacity(255);
+    JugUse = sprite(pop, "Milk_Water_2.png", kJugAt, 5);
+    JugUse->set_anchor({0.8f, 0.5f});
+    PopupProbe = sprite(pop, "brush.png", ParkPos);
+    PopupProbe->set_visible(false);
+}
+
+void Food_View::openMilkPopup() {
+    Water->set_percent(0);
+    BottlePowder->set_opacity(0);
+    BottleMilk->set_opacity(0);
+    SpoonPowder->set_position(kSpoonPowderAt);
+    SpoonPowder->set_opacity(0);
+    SpoonPowder->set_scale(1);
+    SpoonPowder->set_tag(0);
+    Ring->set_position(kRingAtTin);
+    Lid->set_tag(0);
+    Cap->set_opacity(255);
+    Cap->set_position(kCapAt);
+    Jug->set_position(kJugAt);
+    Tin->set_position(kTinAt);
+    Lid->set_position(Tin->position());
+    Jug->set_opacity(255);
+    Spoon->set_opacity(255);
+    Spoon->set_position(kSpoonAt);
+    MilkOverlay->run(act::sequence({act::wait(0.2), opacityTo(kOpen)}));
+    HintHandPulse(HintHand, {501, 588.5f}, 0.2);
+    MilkPopup->run(act::together({act::scale_to(0.2, 1), act::move_to(0.2, kPopupOpen)}));
+}
+
+bool Food_View::milkTap(Vec2 p) {
+    if (Lid->bounds().contains(p) && Lid->tag() != 1) {
+        StopHintHand(HintHand);
+        PlayEffect("button_release.mp3");
+        BusyLock(Background, 0.3);
+        Lid->set_tag(1);
+        Spoon->run(act::sequence({act::wait(0.3), AttentionPulse()}));
+        Lid->run(act::jump_to(0.3, {615.5f, 430.5f}, 40, 1));
+        return true;
+    }
+    if (Spoon->bounds().contains(p) && Lid->tag() == 1 && Spoon->opacity() == 255) {
+        PlayEffect("tap.mp3");
+        Spoon->stop_all();
+        Spoon->set_scale(1);
+        Spoon->set_visible(false);
+        SpoonUse->set_position(p);
+        SpoonUse->set_z(6);
+        SpoonUse->set_visible(true);
+        DragNo = kSpoon;
+        Ring->set_visible(true);
+        return true;
+    }
+    if (Jug->bounds().contains(p) && Jug->opacity() == 255) {
+        PlayEffect("tap.mp3");
+        DragNo = kJug;
+        Jug->set_visible(false);
+        JugUse->set_position(p);
+        JugUse->set_visible(true);
+        Ring->set_visible(true);
+        return true;
+    }
+    if (BottleFront->bounds().contains(p) && Cap->opacity() == kFilled && !Cap->is_busy()) {
+        shake();
+        return true;
+    }
+    return false;
+}
+
+void Food_View::moveSpoon(Vec2 p) {
+    // The scoop's flick runs on the spoon; the finger takes it again once it is over.
+    if (SpoonUse->is_busy()) return;
+    PopupProbe->set_position(p + kSpoonProbe);
+    SpoonUse->set_position(p);
+    if (distance(PopupProbe->position(), Ring->position()) >= kSpoonReach) return;
+    if (SpoonPowder->tag() != 1)
+        scoop();
+    else
+        pour();
+}
+
+void Food_View::scoop() {
+    PlayEffect("Powder_Get.mp3");
+    Ring->set_visible(false);
+    Ring->set_position(kRingAtBottle);
+    Ring->set_visible(true);
+    SpoonPowder->set_tag(1);
+    SpoonUse->set_position(565, 685.5f);
+    SpoonUse->run(act::sequence({act::rotate_by(0, -30), act::wait(0.1), act::rotate_by(0.1, 30)}));
+    SpoonPowder->run(act::sequence({act::wait(0.1), act::fade_to(0.1, 255)}));
+}
+
+void Food_View::pour() {
+    Spoon->set_opacity(kUsed);
+    Ring->set_visible(false);
+    PopupProbe->set_position(-400, -500);
+    SpoonPowder->set_tag(2);
+
+    SpoonUse->set_position(383, 651);
+    DragNo = kNone;
+    SpoonUse->set_z(1);
+    SpoonUse->run(act::sequence({act::skew_by(0, 20, 10), act::wait(0.6), act::skew_to(0.2, 0, 0),
+                                 act::move_to(0.2, Spoon->position()), act::hide()}));
+    BottlePowder->run(act::sequence({act::wait(0.6), act::fade_to(0.2, 160)}));
+    PopupProbe->set_position(-200, -500);
+    SpoonPowder->run(act::together({act::move_by(0.6, {20, -120}),
+                                    act::sequence({act::wait(0.4), opacityTo(180), act::scale_to(0.2, 0),
+                                                   opacityTo(0)})}));
+
+    // The tin, its lid and the spoon slide out; the jug slides in, 700 to the left of its place.
+    Tin->run(act::sequence({SoundAction::create("sand_pouring.mp3", 1), act::move_to(0.3, {1200, 558.5f})}));
+    Lid->run(act::sequence({act::wait(0.7), act::jump_to(0.3, kTinAt, 40, 1), act::move_to(0.3, {1200, 430.5f})}));
+    Spoon->run(act::sequence({act::wait(1), act::show(), act::move_to(0.3, {1200, 455})}));
+    Jug->run(act::sequence({act::wait(1), act::show(), act::move_to(0.3, kJugIn)}));
+    BusyLock(Background, 1.3);
+}
+
+void Food_View::moveJug(Vec2 p) {
+    PopupProbe->set_position(p + kJugProbe);
+    JugUse->set_position(p);
+    if (distance(PopupProbe->position(), Ring->position()) > kJugReach) return;
+
+    Jug->set_opacity(kUsed);
+    Ring->set_visible(false);
+    BusyLock(Background, 1.7);
+    auto* flow = ParticleSystem::create("Jug_Flow.plist");
+    flow->set_position(Ring->position() + Vec2{0, 20});
+    MilkPopup->add_child(flow, 3);
+    PopupProbe->set_position(-120, -400);
+    JugUse->set_position(393.5f, 716.5f);
+    JugUse->set_rotation(-70);
+
+    Water->run(act::progress_from_to(1.3, 0, 100));
+    flow->run(act::sequence({act::wait(1.3), act::hide()}));
+    JugUse->run(act::sequence(
+        {act::wait(1.3), act::rotate_to(0.1, 0), act::move_to(0.3, Jug->position()), act::hide()}));
+    JugUse->run(SoundAction::create("juice_pauring.mp3", 1.3));
+    Jug->run(act::sequence({act::wait(1.7), act::show()}));
+    Cap->run(act::sequence({act::wait(1.7), act::jump_to(0.2, BottleBack->position(), 20, 1), act::fade_to(0.1, kFilled)}));
+    Cap->run(act::sequence({act::wait(1.9), SoundAction::create("tap.mp3", 1.12)}));
+    DragNo = kNone;
+    HintHandPulse(HintHand, {306, 505}, 1.9);
+}
+
+void Food_View::shake() {
+    PlayEffect("tap.mp3");
+    StopHintHand(HintHand);
+    Cap->set_opacity(255);
+    BottlePowder->run(act::sequence({act::wait(0.4), act::fade_to(1, 0)}));
+    BottleMilk->run(act::sequence({act::wait(0.4), act::fade_to(1.4, 255)}));
+    auto shaking = [] {
+        return std::vector<Action*>{act::jump_by(1, {0, 0}, 60, 2), act::rotate_by(0.1, -10), act::rotate_by(0.2, 20),
+                                    act::rotate_by(0.1, -10), act::jump_by(1, {0, 0}, 60, 3)};
+    };
+    BottleFront->run(act::sequence(shaking()));
+    BottleBack->run(act::sequence(shaking()));
+    std::vector<Action*> cap = shaking();
+    cap.push_back(act::call([this] { SetMilkBottle(); }));
+    Cap->run(act::sequence(cap));
+    BottleBack->run(act::sequence({SoundAction::create("tap.mp3", 0.5), SoundAction::create("tap.mp3", 0.5),
+                                   SoundAction::create("syrup_Flow.mp3", 0.4),
+                                   act::repeat(2, SoundAction::create("tap.mp3", 0.5))}));
+}
+
+void Food_View::SetMilkBottle() {
+    PlayEffect("2_menu_toggle_click.mp3");
+    auto* burst = ParticleSystem::create("FullScreen_tool.plist");
+    burst->set_position(BottleFront->position());
+    burst->set_scale((FitScaleX() + FitScaleY()) / 2);
+    MilkPopup->add_child(burst, 1000);
+    MilkPopup->run(act::sequence(
+        {act::wait(1), act::together({act::scale_to(0.3, 0), act::move_to(0.3, kPopupGone)})}));
+    MilkBottle->set_picture("baby_Milk_bottle.png");
+    MilkBottle->run(act::sequence({act::wait(1.3), act::show(), opacityTo(254), act::place(kBottleOnTable)}));
+    MilkOverlay->run(act::sequence({act::wait(1.3), opacityTo(kClosed)}));
+}
+
+// --- cake popup ------------------------------------------------------------------------------------------
+
+void Food_View::buildCakePopup() {
+    const Vec2 win = WinSize();
+    Layer* pop = CakePopup;
+    CakeBoard = sprite(pop, "Dec_popup.png", {win.x / 2, win.y / 2 + 50});
+    PreviewPlate = sprite(pop, "Dec_Plate.png", {win.x / 2 + 100, win.y / 2});
+    DoneButton = sprite(pop, "Done_btn.png", {682, 779.5f});
+    DoneButton->set_visible(false);
+    const Vec2 layerAt[kCakeLayers] = {{win.x / 2 + 125, win.y / 2 + 35}, {win.x / 2 + 113, win.y / 2 + 50},
+                                       {win.x / 2 + 120, win.y / 2 + 65}, {win.x / 2 + 140, win.y / 2 + 113}};
+    for (int c = 1; c <= kCakeLayers; ++c) {
+        Sprite* icon = sprite(pop, NumberedName("Cake_Icon_%d.png", c), {120, 732 - 114.0f * float(c - 1)});
+        icon->set_tag(0);
+        CakeIcons[std::size_t(c - 1)] = icon;
+        for (int k = 1; k <= kKinds; ++k) {
+            Sprite* t = sprite(pop, NumberedName(kCakeThumb[c - 1], k), {225, 719 - 80.0f * float(k - 1)});
+            t->set_scale(c == 1 ? 1 : 0);
+            CakeChoices[std::size_t(c - 1)][std::size_t(k - 1)] = t;
+        }
+        Sprite* layer = sprite(pop, NumberedName(kCakeLayer[c - 1], 1), layerAt[c - 1]);
+        layer->set_visible(c == 1);
+        CakePreview[std::size_t(c - 1)] = layer;
+    }
+    CakeCategory = 1;
+    CakeIcons[0]->set_color(kOpenIcon);
+}
+
+void Food_View::openCakePopup() {
+    DimPopup(CakeDim, true);
+    CakePopup->run(act::together({act::scale_to(0.2, 1), act::move_to(0.2, kPopupOpen)}));
+    for (int c = 1; c <= kCakeLayers; ++c) {
+        CakeIcons[std::size_t(c - 1)]->set_tag(0);
+        Sprite* layer = CakePreview[std::size_t(c - 1)];
+        layer->set_visible(false);
+        layer->set_picture(NumberedName(kCakeLayer[c - 1], 1));
+    }
+    closeCategory(CakeCategory);
+    openCategory(1);
+    DoneButton->set_visible(false);
+    CakePreview[0]->set_visible(true);
+    Thumbs[std::size_t(kCake - 1)]->set_visible(false);
+}
+
+void Food_View::closeCategory(int c) {
+    CakeIcons[std::size_t(c - 1)]->set_color(kWhite);
+    // A thumb stopped mid-growth would grow back into a closed column.
+    for (Sprite* t : CakeChoices[std::size_t(c - 1)]) {
+        t->stop_all();
+        t->set_scale(0);
+    }
+}
+
+void Food_View::openCategory(int c) {
+    for (Sprite* t : CakeChoices[std::size_t(c - 1)]) PopIn(t, 0, 0.15);
+    CakeCategory = c;
+    CakeIcons[std::size_t(c - 1)]->set_color(kOpenIcon);
+}
+
+void Food_View::cakeTap(Vec2 p) {
+    for (int c = 1; c <= kCakeLayers; ++c) {
+        Sprite* icon = CakeIcons[std::size_t(c - 1)];
+        if (c == CakeCategory || !icon->bounds().contains(p)) continue;
+        closeCategory(CakeCategory);
+        openCategory(c);
+        PressBounce(icon, 0.8f, 0.1);
+        BusyLock(Background, 0.2);
+        break;
+    }
+    if (DoneButton->bounds().contains(p) && DoneButton->visible()) {
+        cakeDone();
+        return;
+    }
+    const int c = CakeCategory;
+    for (int k = 1; k <= kKinds; ++k) {
+        Sprite* t = CakeChoices[std::size_t(c - 1)][std::size_t(k - 1)];
+        if (t->is_busy() || !t->bounds().contains(p)) continue;
+        t->run(act::sequence({act::scale_to(0.1, 0.8f), act::ease(Ease::back_out, act::scale_to(0.1, 1))}));
+        CakeIcons[std::size_t(c - 1)]->set_tag(kTaken);
+        PlayEffect("tap.mp3");
+        StarTrail(CakePopup, t->position(), CakePreview[std::size_t(c - 1)]->position(), 0.5,
+                  [this, c, k] { SetCake(c, k); });
+        return;
+    }
+}
+
+void Food_View::cakeDone() {
+    PlayEffect("tap.mp3");
+    DoneButton->stop_all();
+    PressBounce(DoneButton, 0.8f, 0.15, false);
+    CakePopup->run(act::sequence(
+        {act::wait(0.3), act::together({act::scale_to(0.3, 0), act::move_to(0.3, kPopupGone)})}));
+    SmallPlate->run(act::sequence({act::wait(0.6), act::show()}));
+    PlateCake->set_position(kPlateCakeAt);
+    PlateCake->set_scale(kPlateScale);
+    PlateCake->set_visible(false);
+    PlateCake->run(act::sequence({act::wait(0.6), act::show()}));
+    DimPopup(CakeDim, false, 0.3, 0.2);
+}
+
+void Food_View::SetCake(int c, int k) {
+    if (c < 1 || c > kCakeLayers) return;
+    const std::string picture = NumberedName(kCakeLayer[c - 1], k);
+    Sprite* preview = CakePreview[std::size_t(c - 1)];
+    preview->set_picture(picture);
+    preview->set_visible(true);
+    plateCakeLayer(c)->set_picture(picture);
+    CompleteBurst(CakePopup, preview->position(), 1000, (FitScaleX() + FitScaleY()) / 2, true, "complet.plist",
+                  "object_tap_sparkle.mp3");
+    const bool ready = CakeIcons[1]->tag() == kTaken && CakeIcons[2]->tag() == kTaken && CakeIcons[3]->tag() == kTaken;
+    if (ready && !DoneButton->visible()) {
+        DoneButton->set_visible(true);
+        DoneButton->run(AttentionPulse());
+    }
+}

@@ -6,6 +6,8 @@
 
 namespace stage {
 class Layer;
+class ParticleSystem;
+class ProgressBar;
 class SkeletonNode;
 class Sprite;
 }  // namespace stage
@@ -20,6 +22,7 @@ class Food_View : public ScreenLayer {
 public:
     static constexpr int kThumbs = 6;
     static constexpr int kKinds = 5;
+    static constexpr int kCakeLayers = 4;
     enum Wish { kWipe = 1, kMilk, kCookies, kCake, kFruit, kSkip };
     enum Drag { kNone = 0, kTissue = 1, kCookie = 3, kCakeDrag = 4, kPiece = 5, kBottle = 7, kSpoon = 8, kJug = 9 };
 
@@ -34,6 +37,10 @@ public:
     void gotoCut();
     void SetFruit();
     void SetDust(int kind);
+    // Closes the milk popup and puts the full bottle on the table.
+    void SetMilkBottle();
+    // Applies choice k (1 to 5) of cake category c (1 to 4) to the preview and the plate cake.
+    void SetCake(int c, int k);
 
     // Table thumb k (1 to 6), cookie thumb k and fruit thumb k of the side panel (1 to 5); null out of range.
     stage::Sprite* thumb(int k) const { return k >= 1 && k <= kThumbs ? Thumbs[k - 1] : nullptr; }
@@ -41,6 +48,11 @@ public:
     stage::Sprite* fruitThumb(int k) const { return k >= 1 && k <= kKinds ? FruitThumbs[k - 1] : nullptr; }
     // Layer n (2 to 4) of the plate cake; the plate cake itself for 1.
     stage::Sprite* plateCakeLayer(int n) const;
+    // The cake popup's category icon c (1 to 4), its choice k (1 to 5) and its preview layer c.
+    stage::Sprite* cakeIcon(int c) const { return c >= 1 && c <= kCakeLayers ? CakeIcons[c - 1] : nullptr; }
+    stage::Sprite* cakeChoice(int c, int k) const;
+    stage::Sprite* cakePreview(int c) const { return c >= 1 && c <= kCakeLayers ? CakePreview[c - 1] : nullptr; }
+    bool milkPopupOpen() const;
 
     Setting_panel* Panel = nullptr;
     stage::Sprite* Background = nullptr;  // BusyLock node
@@ -62,6 +74,29 @@ public:
     stage::Sprite* SidePanel = nullptr;
     stage::Sprite* Bubble = nullptr;
     stage::Sprite* WishPicture = nullptr;
+    // The milk popup.
+    stage::Sprite* MilkOverlay = nullptr;  // 255 open, 254 closed
+    stage::Sprite* MilkBoard = nullptr;
+    stage::Sprite* SpoonUse = nullptr;
+    stage::Sprite* BottleBack = nullptr;
+    stage::ProgressBar* Water = nullptr;
+    stage::Sprite* BottlePowder = nullptr;
+    stage::Sprite* BottleMilk = nullptr;
+    stage::Sprite* BottleFront = nullptr;
+    stage::Sprite* Cap = nullptr;          // 254: filled, waits to be shaken
+    stage::Sprite* Tin = nullptr;
+    stage::Sprite* Lid = nullptr;          // tag 1: the tin is open
+    stage::Sprite* Spoon = nullptr;        // resting spoon; 254 used
+    stage::Sprite* SpoonPowder = nullptr;  // tag 0 empty, 1 scooped, 2 poured
+    stage::ParticleSystem* Ring = nullptr;
+    stage::Sprite* Jug = nullptr;          // resting jug; 254 used
+    stage::Sprite* JugUse = nullptr;
+    stage::Sprite* PopupProbe = nullptr;
+    // The cake popup.
+    stage::Sprite* CakeBoard = nullptr;
+    stage::Sprite* PreviewPlate = nullptr;
+    stage::Sprite* DoneButton = nullptr;
+
     // Made later: the plate cookies, the plate fruit pieces and the carried piece.
     stage::Sprite* CookieA = nullptr;
     stage::Sprite* CookieB = nullptr;
@@ -112,11 +147,27 @@ private:
     // The release of a carried thing: a lifted finger and a cancelled touch alike.
     void releaseCarried(stage::Vec2 p);
 
+    void buildMilkPopup();
     void openMilkPopup();
+    bool milkTap(stage::Vec2 p);
+    void moveSpoon(stage::Vec2 p);
+    void scoop();
+    void pour();
+    void moveJug(stage::Vec2 p);
+    void shake();
+
+    void buildCakePopup();
     void openCakePopup();
+    void cakeTap(stage::Vec2 p);
+    void openCategory(int c);
+    void closeCategory(int c);
+    void cakeDone();
 
     std::array<stage::Sprite*, kThumbs> Thumbs{};
     std::array<stage::Sprite*, kKinds> CookieThumbs{};
     std::array<stage::Sprite*, kKinds> FruitThumbs{};
     std::array<stage::Sprite*, 3> PlateCakeLayers{};
+    std::array<stage::Sprite*, kCakeLayers> CakeIcons{};
+    std::array<std::array<stage::Sprite*, kKinds>, kCakeLayers> CakeChoices{};
+    std::array<stage::Sprite*, kCakeLayers> CakePreview{};
 };

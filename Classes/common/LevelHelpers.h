@@ -172,6 +172,12 @@ inline HintLeg HintPulse(int times, float squeeze, double half = 0.2) {
 void HintHand(stage::Node* hand, const std::vector<HintLeg>& path);
 // Stops the hint hand's loop and hides it.
 void StopHintHand(stage::Node* hand);
+// HintHand as a pulse in place: the hand stops, goes to `at` and, after `delay`, shows and pulses without end
+// (scale to (1, 0.9) in 0.1 s and back to (1, 1) in 0.1 s).
+void HintHandPulse(stage::Node* hand, stage::Vec2 at, double delay);
+
+// DimPopup: the overlay under a popup, after `delay`, fades to full (`dim`) or away in `seconds`.
+void DimPopup(stage::Node* overlay, bool dim, double delay = 0, double seconds = 0);
 
 
 // ShuffleOrder: the ids 1 to n, shuffled once; then, after the k-th shuffle, shuffled again while k is at most

@@ -252,6 +252,14 @@ int unreachable(stage::test::Options o, const fs::path& out) {
 
     build(Food_View::createScene());
     shoot("food_view.png");
+    // Each popup open: the wish scripted to milk (2), then cake (4), and its table thumb taken.
+    for (int wish : {2, 4}) {
+        h.random().push_for("wish", {uint32_t(wish - 2)});
+        build(Food_View::createScene());
+        if (auto* food = h.layer<Food_View>()) h.tap(food->thumb(wish)->position());
+        h.advance(1);
+        shoot(wish == 2 ? "food_view_milk_popup.png" : "food_view_cake_popup.png");
+    }
 
     build(Fruit_Cut::createScene());
     shoot("fruit_cut.png");

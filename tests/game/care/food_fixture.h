@@ -77,6 +77,18 @@ protected:
 
     int plays(const std::string& file) { return h.effect_count(file); }
 
+    // Time of the last play of `file` (0 when none).
+    double playedAt(const std::string& file) {
+        double t = 0;
+        for (const auto& e : h.audio().events())
+            if (e.op == "play_effect" && e.file == file) t = e.time;
+        return t;
+    }
+    // Steps until `seconds` after `from`.
+    void until(double from, double seconds) {
+        while (h.time() < from + seconds - 1e-9) h.step();
+    }
+
     GameHarness h{{768, 1024}};
     Food_View* food = nullptr;
 };
