@@ -879,7 +879,7 @@ void Food_View::buildCakePopup() {
 }
 
 void Food_View::openCakePopup() {
-    DimPopup(CakeDim, true);
+    FadeDim(CakeDim, 255, 0);
     CakePopup->run(act::together({act::scale_to(0.2, 1), act::move_to(0.2, kPopupOpen)}));
     for (int c = 1; c <= kCakeLayers; ++c) {
         CakeIcons[std::size_t(c - 1)]->set_tag(0);
@@ -947,7 +947,7 @@ void Food_View::cakeDone() {
     PlateCake->set_scale(kPlateScale);
     PlateCake->set_visible(false);
     PlateCake->run(act::sequence({act::wait(0.6), act::show()}));
-    DimPopup(CakeDim, false, 0.3, 0.2);
+    FadeDim(CakeDim, 0, 0.2, 0.3);
 }
 
 void Food_View::SetCake(int c, int k) {

@@ -302,16 +302,6 @@ void HintHandPulse(Node* hand, Vec2 at, double delay) {
                              act::forever(act::sequence({act::scale_to(0.1, 1, 0.9f), act::scale_to(0.1, 1, 1)}))}));
 }
 
-void DimPopup(Node* overlay, bool dim, double delay, double seconds) {
-    if (!overlay) return;
-    const int to = dim ? 255 : 0;
-    if (delay <= 0 && seconds <= 0) {
-        overlay->set_opacity(uint8_t(to));
-        return;
-    }
-    overlay->run(act::sequence({act::wait(delay), act::fade_to(seconds, to)}));
-}
-
 std::vector<int> ShuffleOrder(int n, int most) {
     std::vector<int> ids(n > 0 ? n : 0);
     std::iota(ids.begin(), ids.end(), 1);

@@ -176,10 +176,6 @@ void StopHintHand(stage::Node* hand);
 // (scale to (1, 0.9) in 0.1 s and back to (1, 1) in 0.1 s).
 void HintHandPulse(stage::Node* hand, stage::Vec2 at, double delay);
 
-// DimPopup: the overlay under a popup, after `delay`, fades to full (`dim`) or away in `seconds`.
-void DimPopup(stage::Node* overlay, bool dim, double delay = 0, double seconds = 0);
-
-
 // ShuffleOrder: the ids 1 to n, shuffled once; then, after the k-th shuffle, shuffled again while k is at most
 // a fresh random number mod `most` (so 1 to `most` shuffles). Swap draws use the purpose "shuffle", the
 // again-or-not draws "shuffle_count".

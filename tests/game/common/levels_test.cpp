@@ -11,6 +11,7 @@
 #include "playroom/Instrument_Viwe.h"
 #include "pregnancy/BagPacking.h"
 #include "pregnancy/Born_View.h"
+#include "care/Food_View.h"
 #include "pregnancy/Mom_Food_View.h"
 #include "pregnancy/Mom_Spa.h"
 #include "common/LevelHelpers.h"
@@ -92,6 +93,31 @@ Mom_Food_View* pouring(GameHarness& h) {
     h.advance(2.6);
     h.tap(v->MixerButton->position());
     return v;
+}
+
+// The one-baby feeding scene built directly, wishing for `wish`.
+Food_View* foodView(GameHarness& h, int wish) {
+    h.to_level_map();
+    h.random().push_for("wish", {uint32_t(wish - 2)});
+    director().replace(Food_View::createScene());
+    h.step(2);
+    return h.screen<Food_View>();
+}
+
+Vec2 worldOf(Node* n) { return n->parent()->to_world(n->position()); }
+
+// The one-baby feeding scene's milk popup with the powder on the spoon, the finger still down.
+int scooped(GameHarness& h, Food_View* v) {
+    h.tap(worldOf(v->thumb(2)));
+    h.advance(0.25);
+    h.tap(worldOf(v->Lid));
+    h.advance(0.35);
+    const int f = h.touch_down(worldOf(v->Spoon));
+    h.step();
+    h.touch_move(f, Vec2{491, 630} + Vec2{80, 0});
+    h.step();
+    h.advance(0.25);
+    return f;
 }
 
 // Plays a level up to one sound's trigger. The input that would start the sound is returned, to be queued
@@ -245,6 +271,47 @@ const Row kRows[] = {
          h.step();
          return [&h, f] { h.touch_move(f, CheckUpPlayer::kZoomStethoFinger); };
      }},
+    {"wipeLoopByAMove", "babycleaning.mp3",
+     [](GameHarness& h) -> Trigger {
+         auto* v = foodView(h, 2);
+         v->MilkBottle->set_position({502, 456});  // as the milk popup leaves it
+         move(h, {502, 456}, {383, 457.5f});
+         h.advance(3.5);
+         const int f = h.touch_down(worldOf(v->thumb(1)));
+         h.step();
+         return [&h, f] { h.touch_move(f, {383, 577.5f}); };
+     }},
+    {"secondBiteByAMove", "Eat2.mp3",
+     [](GameHarness& h) -> Trigger {
+         auto* v = foodView(h, 3);
+         h.tap(worldOf(v->thumb(3)));
+         h.tap(worldOf(v->cookieThumb(3)));
+         h.advance(0.4);
+         move(h, worldOf(v->CookieA), {383, 577.5f});
+         h.advance(1.4);
+         const int f = h.touch_down(worldOf(v->CookieB));
+         h.step();
+         return [&h, f] { h.touch_move(f, {383, 577.5f}); };
+     }},
+    {"powderPouredByAMove", "sand_pouring.mp3",
+     [](GameHarness& h) -> Trigger {
+         auto* v = foodView(h, 2);
+         const int f = scooped(h, v);
+         return [&h, f] { h.touch_move(f, Vec2{294, 616.5f} + Vec2{80, 0}); };
+     }},
+    {"bottleShakenByAnAction", "syrup_Flow.mp3",
+     [](GameHarness& h) -> Trigger {
+         auto* v = foodView(h, 2);
+         const int f = scooped(h, v);
+         h.touch_move(f, Vec2{294, 616.5f} + Vec2{80, 0});
+         h.step();
+         h.touch_up(f);
+         h.advance(1.35);
+         move(h, worldOf(v->Jug), Vec2{294, 616.5f} + Vec2{90, 0});
+         h.advance(3.1);
+         h.tap(worldOf(v->BottleFront));
+         return {};
+     }},
     {"babyCryLoopByAnAction", "BabyCry.mp3",
      [](GameHarness& h) -> Trigger {
          h.to_level_map();
@@ -294,6 +361,7 @@ TEST_P(BackInTheTickOfASound, OnlyBacksTapStartsAndNothingOfTheLevelPlaysOnTheMa
     EXPECT_EQ(started(h), std::vector<std::string>{"tap.mp3"});
     EXPECT_EQ(playing(h), std::vector<std::string>{"tap.mp3"}) << "Back's tap is heard";
     h.step();
+    h.settle();  // the scenes that leave through a fade
     ASSERT_NE(h.screen<LevelScreen>(), nullptr);
     h.advance(1);
     EXPECT_EQ(started(h), std::vector<std::string>{"tap.mp3"});
