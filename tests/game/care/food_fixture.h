@@ -75,6 +75,20 @@ protected:
         return f;
     }
 
+    // Holds the tissue on the mouth one tick per step until the wipe is done, then lifts; returns the steps.
+    int wipe(int most = 200) {
+        const stage::Vec2 mouth{383, 577.5f};
+        const int f = carry(at(food->thumb(1)), mouth + stage::Vec2{30, 0}, 4);
+        int steps = 1;
+        for (; food->DragNo == Food_View::kTissue && steps < most; ++steps) {
+            h.touch_move(f, mouth + stage::Vec2{float(steps % 2), 0});
+            h.step();
+        }
+        h.touch_up(f);
+        h.step();
+        return steps;
+    }
+
     int plays(const std::string& file) { return h.effect_count(file); }
 
     // Time of the last play of `file` (0 when none).

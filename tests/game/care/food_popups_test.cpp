@@ -105,6 +105,16 @@ protected:
         h.advance(0.5);
     }
 
+    // The toppings (choice k of categories 2 to 4), Done, and the cake carried to the mouth; the finger lifts.
+    void cakeMeal(int k) {
+        for (int c = 2; c <= 4; ++c) choose(c, k);
+        h.tap(at(food->DoneButton));
+        h.advance(0.7);
+        const int f = carry(at(food->PlateCake), kMouth);
+        h.touch_up(f);
+        h.step();
+    }
+
     std::string layer(int c, int k) { return "Cake_ItemUse" + std::to_string(c) + "_" + std::to_string(k) + ".png"; }
 };
 
@@ -275,12 +285,7 @@ TEST_F(FoodPopupTest, AReopenedMilkPopupStartsOverInEveryNode) {
     h.touch_up(f);
     h.advance(3);
     wish({2});
-    const int t = carry(at(food->thumb(1)), kMouth + Vec2{30, 0}, 4);
-    while (food->DragNo == Food_View::kTissue) {
-        h.touch_move(t, kMouth);
-        h.step();
-    }
-    h.touch_up(t);
+    wipe();
     h.advance(0.4);
     ASSERT_EQ(food->WishNo, 2);
     take(2);
@@ -400,22 +405,11 @@ TEST_F(FoodPopupTest, AThumbStillSqueezingOrGrowingIgnoresTaps) {
 
 TEST_F(FoodPopupTest, EachCakeOpeningStartsANewCake) {
     openCake();
-    choose(2, 3);
-    choose(3, 3);
-    choose(4, 3);
-    h.tap(at(food->DoneButton));
-    h.advance(0.7);
-    // Eaten, wiped, and the cake wished again.
-    const int f = carry(at(food->PlateCake), kMouth);
-    h.touch_up(f);
+    // Made, eaten, wiped, and the cake wished again.
+    cakeMeal(3);
     h.advance(3.1);
     wish({4});
-    const int t = carry(at(food->thumb(1)), kMouth + Vec2{30, 0}, 4);
-    while (food->DragNo == Food_View::kTissue) {
-        h.touch_move(t, kMouth);
-        h.step();
-    }
-    h.touch_up(t);
+    wipe();
     h.advance(0.4);
     ASSERT_EQ(food->WishNo, 4);
     take(4);
@@ -456,35 +450,19 @@ TEST_F(FoodPopupTest, MilkThroughItsPopupThenTheWipeThenCakeThroughItsPopupThenT
     EXPECT_TRUE(h.audio().played("drinkmilk.mp3"));
     h.advance(3);
     ASSERT_EQ(food->WishNo, 1);
-    int t = carry(at(food->thumb(1)), kMouth + Vec2{30, 0}, 4);
-    while (food->DragNo == Food_View::kTissue) {
-        h.touch_move(t, kMouth);
-        h.step();
-    }
-    h.touch_up(t);
+    wipe();
     h.advance(0.4);
     EXPECT_EQ(mHelper::GetItemOpacity(food->Baby, "Dirt_Milk"), 0);
     ASSERT_EQ(food->WishNo, 4);
 
     take(4);
     h.advance(0.3);
-    choose(2, 1);
-    choose(3, 2);
-    choose(4, 3);
-    h.tap(at(food->DoneButton));
-    h.advance(0.7);
-    const int c = carry(at(food->PlateCake), kMouth);
-    h.touch_up(c);
+    cakeMeal(2);
     EXPECT_TRUE(h.audio().played("Cake_eat.mp3"));
     EXPECT_EQ(mHelper::GetItemOpacity(food->Baby, "Dirt_Cake"), 1);
     h.advance(3.1);
     ASSERT_EQ(food->WishNo, 1);
-    t = carry(at(food->thumb(1)), kMouth + Vec2{30, 0}, 4);
-    while (food->DragNo == Food_View::kTissue) {
-        h.touch_move(t, kMouth);
-        h.step();
-    }
-    h.touch_up(t);
+    wipe();
     h.advance(0.4);
     EXPECT_EQ(mHelper::GetItemOpacity(food->Baby, "Dirt_Cake"), 0);
     EXPECT_EQ(food->WishNo, 3);

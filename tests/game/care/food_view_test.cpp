@@ -37,19 +37,6 @@ protected:
         h.step();
     }
 
-    // Holds the tissue on the mouth one tick per step until the wipe is done; returns the steps taken.
-    int wipe(int most = 200) {
-        const int f = carry(at(food->thumb(1)), kMouth + Vec2{30, 0}, 4);
-        int steps = 1;
-        for (; food->DragNo == Food_View::kTissue && steps < most; ++steps) {
-            h.touch_move(f, kMouth + Vec2{float(steps % 2), 0});
-            h.step();
-        }
-        h.touch_up(f);
-        h.step();
-        return steps;
-    }
-
     // Chooses cookie kind k in the open panel and lets the trail land.
     void chooseCookie(int k) {
         h.tap(at(food->cookieThumb(k)));
