@@ -223,9 +223,15 @@ double FlightTime(Vec2 from, Vec2 to, double factor, double k) {
 double ToolReturn(Node* tool, Node* thumb, double k, ReturnEnd end, std::vector<Action*> tail) {
     if (!tool || !thumb) return 0;
     const Vec2 home = thumb->position();
-    const double t = FlightTime(tool->position(), home, 0.1, k);
+    return ToolReturn(tool, thumb, home, home, k, end, std::move(tail));
+}
+
+double ToolReturn(Node* tool, Node* thumb, Vec2 measureTo, Vec2 flyTo, double k, ReturnEnd end,
+                  std::vector<Action*> tail) {
+    if (!tool || !thumb) return 0;
+    const double t = FlightTime(tool->position(), measureTo, 0.1, k);
     Action* last = end == ReturnEnd::park ? act::place(ParkPos) : act::hide();
-    Action* flight = act::sequence({act::move_to(t, home), last});
+    Action* flight = act::sequence({act::move_to(t, flyTo), last});
     flight->set_tag(kToolReturnTag);
     tool->run(flight);
     if (tail.empty()) tail.push_back(act::show());
@@ -316,11 +322,20 @@ std::vector<int> ShuffleOrder(int n, int most) {
 }
 
 bool TaskLatch::Done(int i, Setting_panel* panel) {
+    Mark(i);
+    // A task that is not there checks nothing.
+    return i >= 0 && i < int(Flags.size()) && Check(panel);
+}
+
+void TaskLatch::Mark(int i) {
     if (i < 0 || i >= int(Flags.size())) {
         log::warn("game", "TaskLatch: no task %d of %d", i, int(Flags.size()));
-        return false;
+        return;
     }
     Flags[i] = 1;
+}
+
+bool TaskLatch::Check(Setting_panel* panel) {
     int sum = Latch;
     for (uint8_t f : Flags) sum += f;
     if (sum != int(Flags.size())) return false;

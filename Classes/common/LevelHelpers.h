@@ -140,6 +140,9 @@ enum class ReturnEnd { park, hide };
 inline constexpr int kToolReturnTag = 0x7e70;
 double ToolReturn(stage::Node* tool, stage::Node* thumb, double k, ReturnEnd end = ReturnEnd::park,
                   std::vector<stage::Action*> tail = {});
+// The same where the time is measured from the tool to `measureTo` and the tool flies to `flyTo` in it.
+double ToolReturn(stage::Node* tool, stage::Node* thumb, stage::Vec2 measureTo, stage::Vec2 flyTo, double k,
+                  ReturnEnd end = ReturnEnd::park, std::vector<stage::Action*> tail = {});
 // A tool picked again while it flies home: drops the flight and the thumb's pending tail.
 void DropToolReturn(stage::Node* tool, stage::Node* thumb);
 
@@ -188,6 +191,9 @@ public:
     explicit TaskLatch(int n) : Flags(n > 0 ? n : 0, 0) {}
     // Marks task i (0 to N - 1) done, then checks the latch; true when this call latched and opened the panel.
     bool Done(int i, Setting_panel* panel);
+    // The two halves of Done: the mark alone, and the check alone (true when it latched and opened the panel).
+    void Mark(int i);
+    bool Check(Setting_panel* panel);
     bool IsDone(int i) const { return i >= 0 && i < int(Flags.size()) && Flags[i] != 0; }
     bool Latched() const { return Latch != 0; }
 

@@ -1,3 +1,475 @@
 #include "newborn/Baby_Check.h"
 
-stage::Scene* Baby_Check::createScene() { return sceneWith<Baby_Check>(); }
+#include <string>
+
+#include "common/LevelHelpers.h"
+#include "common/TwinRig.h"
+#include "shell/Setting_panel.h"
+#include "shell/SoundAction.h"
+#include "shell/mHelper.h"
+#include "action/actions.h"
+#include "core/random.h"
+#include "particle/particle_system.h"
+#include "render/frame_animation.h"
+#include "scene/scene.h"
+#include "scene/sprite.h"
+#include "skeleton/skeleton.h"
+#include "ui/label.h"
+
+using namespace stage;
+
+namespace {
+constexpr float kWaitRight = 1200;  // page thumbs wait off the right edge
+constexpr float kWaitLeft = -200;   // and off the left one
+constexpr float kReturnK = 200;
+constexpr float kOffTop = -100;  // released tools fall below the bottom edge (y up)
+constexpr uint8_t kArrowOff = 150;
+
+Sprite* sprite(Node* parent, const std::string& picture, Vec2 at, int z = 0) {
+    Sprite* s = Sprite::create(picture);
+    s->set_position(at);
+    parent->add_child(s, z);
+    return s;
+}
+
+ParticleSystem* ring(Node* parent, Vec2 at) {
+    ParticleSystem* r = ParticleSystem::create("Ring_Hint.plist");
+    r->set_position(at);
+    r->set_scale(0.45f);
+    r->set_visible(false);
+    parent->add_child(r);
+    return r;
+}
+
+// A page thumb's slide: 0.4 s to x at its own height, overshooting.
+void slide(Node* thumb, float x) {
+    thumb->run(act::ease(Ease::back_out, act::move_to(0.4, {x, thumb->position().y})));
+}
+
+// The arrow's double bounce.
+void bounce(Node* arrow) {
+    arrow->run(act::sequence(
+        {act::scale_to(0.2, 0.9f), act::scale_to(0.2, 1.0f), act::scale_to(0.2, 0.9f), act::scale_to(0.2, 1.0f)}));
+}
+
+Vec2 below(Node* n) { return {n->position().x, kOffTop}; }
+}  // namespace
+
+Scene* Baby_Check::createScene() { return sceneWith<Baby_Check>(); }
+
+bool Baby_Check::init() {
+    if (!ScreenLayer::init()) return false;
+    Panel = Setting_panel::addTo(this, 15);
+    BoyFever = GirlFever = 1.0f;
+
+    const Vec2 win = WinSize();
+    const float sx = FitScaleX(), sy = FitScaleY();
+
+    Background = sprite(this, "baby_care_hospital_bg.png", {win.x / 2, win.y / 2});
+    Background->set_scale(sx, sy);
+
+    const TwinPair pair = TwinRig::Build(this, TwinScene::Check);
+    Boy = pair.Boy;
+    Girl = pair.Girl;
+    Stethoscope = mHelper::createAnimation("Stethoscope.json", "Stethoscope.atlas", 1.0f);
+    Stethoscope->set_position(629.5f, 786.5f);
+    Stethoscope->set_scale(-0.97f, 0.97f);
+    Stethoscope->set_visible(false);
+    add_child(Stethoscope);
+
+    ToolLayer = Layer::create();
+    ToolLayer->set_position(0, 0);
+    add_child(ToolLayer, 10);
+    Table = sprite(ToolLayer, "MomSpaTable.png", {win.x / 2, 65.5f});
+    NextArrow = sprite(ToolLayer, "Panel_next.png", {980 * sx, 137.24f * sy - 65}, 15);
+    PrevArrow = sprite(ToolLayer, "Panel_previous.png", {30.69f * sx, 136.16f * sy - 65}, 15);
+    PrevArrow->set_opacity(kArrowOff);
+    TissueThumb = sprite(ToolLayer, "Baby_tissue_paper_thumb.png", {kWaitRight, 90}, 1);
+    StethoscopeThumb = sprite(ToolLayer, "Baby_stethoscope_thumb.png", {kWaitRight, 70}, 1);
+    ThermometerThumb = sprite(ToolLayer, "Thermometer_thumb.png", {kWaitRight, 75}, 1);
+    IcePackThumb = sprite(ToolLayer, "Baby_icepack_thumb.png", {kWaitRight, 75}, 1);
+    MedicineBox = sprite(ToolLayer, "Baby_medicine_box.png", {kWaitRight, 120}, 1);
+    SyrupBottle = sprite(ToolLayer, "syrup_thumb.png", {kWaitRight, 105}, 1);
+    Spoon = sprite(ToolLayer, "Baby_spoon.png", {kWaitRight, 85}, 1);
+    for (Sprite* s : {Table, NextArrow, PrevArrow, TissueThumb, StethoscopeThumb, ThermometerThumb, IcePackThumb,
+                      MedicineBox, SyrupBottle, Spoon})
+        s->set_scale(sx, sy);
+    SyrupShadow = sprite(SyrupBottle, "syrup_bottle_shadow.png", {47.5f, 79.5f}, -1);
+    SpoonShadow = Sprite::create("spoon_shadow.png");
+    SpoonShadow->set_position(SpoonShadow->content_size().w / 2, SpoonShadow->content_size().h / 2);
+    Spoon->add_child(SpoonShadow, -1);
+    const Size spoon = Spoon->content_size();
+    SpoonSyrup = sprite(Spoon, "Baby_syrup_in_spoon.png", {spoon.w / 2, spoon.h / 2}, 30);
+    SpoonSyrup->set_opacity(0);
+
+    // Targets and the probe lie under the background: only their places and boxes count.
+    BoyNose = sprite(this, "brush.png", {696, 450}, -1);
+    Probe = sprite(this, "brush.png", {573, -630.5f}, -1);
+    GirlNose = sprite(this, "brush.png", {352, 450}, -1);
+    BoyMouth = sprite(this, "brush.png", {687.5f, 422.5f}, -1);
+    GirlMouth = sprite(this, "brush.png", {324, 422.5f}, -1);
+    TissueUse = sprite(this, "Food_Tissue-Use.png", {211, -300}, 30);
+    MedicineUse = sprite(this, "Mom_Medicone_use1.png", {211, -300}, 30);
+
+    PageNo = 1;
+    BoyBubbleAlpha = GirlBubbleAlpha = 1.0f;
+    Next_Tap();
+    Boy_Idel();
+    Girl_Idel();
+
+    BoyNoseHint = sprite(this, "Inidication_Hnd.png", BoyNose->position() + Vec2{35, -50}, 20);
+    GirlNoseHint = sprite(this, "Inidication_Hnd.png", GirlNose->position() + Vec2{35, -50}, 20);
+    BoyMouthHint = sprite(this, "Inidication_Hnd.png", BoyMouth->position() + Vec2{-35, -40}, 20);
+    GirlMouthHint = sprite(this, "Inidication_Hnd.png", GirlMouth->position() + Vec2{-32, -40}, 20);
+    for (Sprite* hint : {BoyNoseHint, GirlNoseHint, BoyMouthHint, GirlMouthHint}) {
+        hint->set_scale(sx, sy);
+        hint->set_visible(false);
+        HintHand(hint, {HintPulse(1, 1.2f, 0.3)});
+    }
+    // Mirrored by flip, so the pulse keeps the mirror.
+    BoyMouthHint->set_flip_x(true);
+    GirlMouthHint->set_flip_x(true);
+    StethoscopeUse = sprite(this, "Baby_Stethoscope-Use.png", {254, -300}, 20);
+    StethoscopeUse->set_anchor({0.8f, 0.9f});
+    ThermometerUse = sprite(this, "Thermometer_use.png", {254, -300}, 20);
+    ThermometerUse->set_rotation(90);
+    ThermometerUse->set_anchor({0.8f, 0.7f});
+    for (Sprite* use : {StethoscopeUse, ThermometerUse}) {
+        use->set_scale(sx, sy);
+        use->set_visible(false);
+    }
+
+    BoyStethoscopeRing = ring(this, {639, 396});
+    GirlStethoscopeRing = ring(this, {302, 396.5f});
+    BoyIceRing = ring(this, {680, 554});
+    GirlIceRing = ring(this, {333, 554});
+
+    Meter = sprite(this, "Baby_meter.png", {win.x / 2, win.y + 170});
+    const Size meter = Meter->content_size();
+    Needle = sprite(Meter, "Baby_line.png", {55, meter.h / 2});
+    TempLabel = Label::create("00F", "Gotham-Black.ttf", 30);
+    TempLabel->set_position(meter.w - 60, meter.h / 2 + 5);
+    Meter->add_child(TempLabel);
+    Clock = sprite(this, "checkup_clock.png", {win.x / 2 + 10, 600}, 30);
+    Clock->set_scale(sx, sy);
+    Clock->set_visible(false);
+    const Vec2 centre{Clock->content_size().w / 2, Clock->content_size().h / 2};
+    ClockFace = sprite(Clock, "checkup_clockpart2.png", centre, 30);
+    ClockHand = sprite(Clock, "checkup_clockpart1.png", centre + Vec2{3, 5}, 20);
+    ClockHand->set_anchor({0.5f, 0});
+    IcePackUse = sprite(this, "icepack_use.png", {win.x / 2, -300}, 30);
+    SpoonUse = sprite(this, "Baby_spoon.png", {win.x / 2 + 190, 450}, 30);
+    SpoonUse->set_anchor({0.8f, 0.5f});
+    SpoonUse->set_visible(false);
+    SpoonUseSyrup = sprite(SpoonUse, "Baby_syrup_in_spoon.png",
+                           {SpoonUse->content_size().w / 2, SpoonUse->content_size().h / 2});
+    SyrupStream = sprite(this, "Baby_filling1.png", {687, 192}, 30);
+    SyrupStream->set_anchor({0.2f, 1});
+    SyrupStream->set_scale(0);
+
+    registerListeners();
+    // A cut-off touch puts the tool back as a lift would, and never turns a page.
+    touchListener->on_cancelled = [this](Touch*) { release(); };
+    return true;
+}
+
+void Baby_Check::Next_Tap() {
+    const float sx = FitScaleX();
+    if (PageNo == 1) {
+        slide(TissueThumb, 167.91f * sx);
+        slide(StethoscopeThumb, 396.03f * sx);
+        slide(ThermometerThumb, 607.63f * sx);
+        slide(IcePackThumb, 820 * sx);
+    } else if (PageNo == 2) {
+        slide(MedicineBox, 240 * sx);
+        slide(SyrupBottle, 515 * sx);
+        slide(Spoon, 530 * sx + 235);
+    }
+}
+
+void Baby_Check::Boy_Idel() {
+    BoyBusy = 0;
+    mHelper::showSlot(Boy, "Eyebrow_Boy");
+    TwinRig::Idle(Boy, "Idle", "Idle_Eb");
+}
+
+void Baby_Check::Girl_Idel() {
+    GirlBusy = 0;
+    mHelper::showSlot(Girl, "Eyebrow_Girl");
+    mHelper::showSlot(Girl, "Eyeliner_Girl_Left");
+    mHelper::showSlot(Girl, "Eyeliner_Girl_Right");
+    TwinRig::Idle(Girl, "Idle", "Idle_Eb_G");
+}
+
+TwinRig::IdleReturn Baby_Check::idleOf(bool boy) {
+    if (boy) return {this, "Boy_Idel", [this] { Boy_Idel(); }, nullptr};
+    return {this, "Girl_Idel", [this] { Girl_Idel(); }, nullptr};
+}
+
+// ---- touch began ----------------------------------------------------------------------------------------------
+
+bool Baby_Check::onTouchBegan(Touch* touch) {
+    const Vec2 p = convertTouch(touch);
+    if (Background->is_busy()) return false;
+    pick(p, ToolLayer->to_local(to_world(p)));
+    return true;
+}
+
+bool Baby_Check::pick(Vec2 p, Vec2 inBar) {
+    const auto ready = [inBar](Sprite* thumb) { return thumb->bounds().contains(inBar) && !thumb->is_busy(); };
+    if (ready(TissueThumb)) {
+        PlayEffect("tap.mp3");
+        ToolNo = 1;
+        TissueUse->set_z(30);
+        TissueUse->set_position(p);
+        TissueUse->set_visible(true);
+        if (!BoyWiped) BoyNoseHint->set_visible(true);
+        if (!GirlWiped) GirlNoseHint->set_visible(true);
+    } else if (ready(StethoscopeThumb)) {
+        PlayEffect("tap.mp3");
+        ToolNo = 2;
+        StethoscopeUse->set_position(p);
+        StethoscopeUse->set_visible(true);
+        StethoscopeThumb->set_visible(false);
+        BoyStethoscopeRing->set_visible(true);
+        GirlStethoscopeRing->set_visible(true);
+    } else if (ready(ThermometerThumb)) {
+        PlayEffect("tap.mp3");
+        ToolNo = 3;
+        ThermometerUse->set_position(p);
+        ThermometerUse->set_visible(true);
+        ThermometerThumb->set_visible(false);
+        BoyMouthHint->set_visible(true);
+        GirlMouthHint->set_visible(true);
+    } else if (ready(IcePackThumb)) {
+        PlayEffect("tap.mp3");
+        ToolNo = 4;
+        IcePackUse->set_position(p);
+        IcePackUse->set_visible(true);
+        IcePackThumb->set_visible(false);
+        BoyIceRing->set_visible(true);
+        GirlIceRing->set_visible(true);
+    } else if (ready(MedicineBox)) {
+        pickMedicine(p);
+    } else if (ready(SyrupBottle) && SyrupBottle->opacity() == 255) {
+        pour();
+    } else if (ready(Spoon) && SpoonSyrup->opacity() == 255 && Spoon->visible()) {
+        PlayEffect("tap.mp3");
+        BoyMouthHint->set_visible(true);
+        GirlMouthHint->set_visible(true);
+        SpoonUse->set_position(p);
+        SpoonUse->set_visible(true);
+        Spoon->set_visible(false);
+        ToolNo = 7;
+    } else {
+        return false;
+    }
+    return true;
+}
+
+void Baby_Check::pickMedicine(Vec2 p) {
+    ToolNo = 5;
+    const int n = int(rand32("medicine") % 6) + 1;
+    MedicineUse->set_tag(n);
+    MedicineUse->set_picture(NumberedName("Mom_Medicone_use%d.png", n));
+    PlayEffect("tap.mp3");
+    MedicineUse->set_position(p);
+    MedicineUse->set_visible(true);
+    BoyMouthHint->set_visible(true);
+    GirlMouthHint->set_visible(true);
+    cancel("Boy_Idel");
+    cancel("Girl_Idel");
+    BoyBusy = 1;
+    // Both mouths open for the pill.
+    TwinRig::React(Boy, "Eat_Idle", true);
+    TwinRig::React(Girl, "Eat_Idle", true);
+    PlayEffect("open_mouth2.mp3");
+    const float sx = FitScaleX(), sy = FitScaleY();
+    MedicineBox->run(act::sequence({act::scale_to(0.3, 0.8f * (sx + sy) / 2), act::scale_to(0.3, sx, sy)}));
+}
+
+void Baby_Check::pour() {
+    PlayEffect("tap.mp3");
+    SyrupBottle->set_opacity(254);
+    SyrupBottle->set_picture("Baby_syrup_bottle_use_1.png");
+    SyrupShadow->run(act::sequence({act::hide(), act::wait(1.45), act::show()}));
+    SpoonSyrup->run(act::sequence({act::wait(0.3), act::fade_to(0.5, 255)}));
+    SyrupStream->run(act::sequence(
+        {act::wait(0.15), act::scale_to(0.15, 1.0f),
+         act::animate(FrameAnimation::create({"Baby_filling2.png", "Baby_filling1.png"}, 0.15, 3)),
+         act::fade_to(0.2, 0), act::scale_to(0, 0.0f), act::fade_to(0, 255)}));
+    SyrupStream->run(SoundAction::create("syrup_Flow.mp3", 1.78));
+    SyrupBottle->run(act::sequence({act::together({act::move_by(0.15, {107, 70}), act::rotate_by(0.15, 70)}),
+                                    act::wait(1.15),
+                                    act::together({act::move_by(0.15, {-107, -70}), act::rotate_by(0.15, -70)}),
+                                    act::animate(FrameAnimation::create({"syrup_thumb.png"}, 0.1)),
+                                    act::fade_to(0, 254)}));
+    SpoonUseSyrup->set_opacity(255);
+}
+
+// ---- touch moved ----------------------------------------------------------------------------------------------
+
+void Baby_Check::onTouchMoved(Touch* touch) {
+    const Vec2 p = convertTouch(touch);
+    switch (ToolNo) {
+        case 1: moveTissue(p); break;
+        case 2: moveStethoscope(p); break;
+        case 3: moveThermometer(p); break;
+        case 4: moveIcePack(p); break;
+        case 5: moveMedicine(p); break;
+        case 7: moveSpoon(p); break;
+        default: break;
+    }
+}
+
+void Baby_Check::moveTissue(Vec2 p) { TissueUse->set_position(p); }
+
+void Baby_Check::moveStethoscope(Vec2 p) {
+    Probe->set_position(p.x, p.y + 100);
+    StethoscopeUse->set_position(p);
+}
+
+void Baby_Check::moveThermometer(Vec2 p) {
+    Probe->set_position(p.x - 70, p.y + 90);
+    ThermometerUse->set_position(p);
+}
+
+void Baby_Check::moveIcePack(Vec2 p) {
+    Probe->set_position(p);
+    IcePackUse->set_position(p);
+}
+
+void Baby_Check::moveMedicine(Vec2 p) { MedicineUse->set_position(p); }
+
+void Baby_Check::moveSpoon(Vec2 p) {
+    Probe->set_position(p.x - 130, p.y);
+    SpoonUse->set_position(p);
+}
+
+// ---- touch ended ----------------------------------------------------------------------------------------------
+
+void Baby_Check::onTouchEnded(Touch* touch) {
+    const Vec2 p = convertTouch(touch);
+    if (ToolNo == 0)
+        turnPage(ToolLayer->to_local(to_world(p)));
+    else
+        release();
+}
+
+void Baby_Check::turnPage(Vec2 p) {
+    if (NextArrow->bounds().contains(p) && NextArrow->opacity() == 255) {
+        PlayEffect("tap.mp3");
+        bounce(NextArrow);
+        PrevArrow->set_opacity(255);
+        const float left = kWaitLeft * FitScaleX();
+        if (PageNo == 1) {
+            TissueThumb->set_opacity(255);
+            StethoscopeThumb->set_visible(true);
+            ThermometerThumb->set_visible(true);
+            slide(TissueThumb, left);
+            slide(StethoscopeThumb, left);
+            slide(ThermometerThumb, left);
+            slide(IcePackThumb, kWaitLeft);
+        } else if (PageNo == 2) {
+            for (Sprite* s : {MedicineBox, SyrupBottle, Spoon}) slide(s, kWaitLeft);
+        }
+        PageNo = 2;
+        NextArrow->set_opacity(kArrowOff);
+    } else if (PrevArrow->bounds().contains(p) && PrevArrow->opacity() == 255) {
+        PlayEffect("tap.mp3");
+        bounce(PrevArrow);
+        NextArrow->set_opacity(255);
+        for (Sprite* s : {MedicineBox, SyrupBottle, Spoon}) slide(s, kWaitRight);
+        PageNo = 1;
+        PrevArrow->set_opacity(kArrowOff);
+    } else {
+        return;
+    }
+    BusyLock(Background, 0.15);
+    after("Next_Tap", 0.15, [this] { Next_Tap(); });
+}
+
+void Baby_Check::release() {
+    switch (ToolNo) {
+        case 1:
+            BoyNoseHint->set_visible(false);
+            GirlNoseHint->set_visible(false);
+            StopLoopSound(RubSoundId);
+            TissueUse->stop_all();
+            ToolReturn(TissueUse, TissueThumb, below(TissueThumb), below(TissueUse), kReturnK, ReturnEnd::hide);
+            ToolNo = 0;
+            if (BoyBusy) Boy_Idel();
+            if (GirlBusy) Girl_Idel();
+            break;
+        case 2:
+            BoyStethoscopeRing->set_visible(false);
+            GirlStethoscopeRing->set_visible(false);
+            ToolNo = 0;
+            StethoscopeUse->stop_all();
+            ToolReturn(StethoscopeUse, StethoscopeThumb, StethoscopeThumb->position(), below(StethoscopeThumb),
+                       kReturnK, ReturnEnd::hide);
+            break;
+        case 3:
+            ThermometerUse->stop_all();
+            ToolReturn(ThermometerUse, ThermometerThumb, ThermometerThumb->position(), below(ThermometerThumb),
+                       kReturnK, ReturnEnd::hide);
+            BoyMouthHint->set_visible(false);
+            GirlMouthHint->set_visible(false);
+            ToolNo = 0;
+            break;
+        case 4:
+            BoyIceRing->set_visible(false);
+            GirlIceRing->set_visible(false);
+            IcePackUse->stop_all();
+            ToolReturn(IcePackUse, IcePackThumb, below(IcePackThumb), IcePackThumb->position(), kReturnK,
+                       ReturnEnd::hide);
+            BoyMouthHint->set_visible(false);
+            GirlMouthHint->set_visible(false);
+            ToolNo = 0;
+            break;
+        case 5: {
+            Boy_Idel();
+            Girl_Idel();
+            // A copy of the pill falls off the bottom; the pill in hand parks at once.
+            const double t = FlightTime(MedicineUse->position(), below(MedicineUse), 0.1, kReturnK);
+            Sprite* copy = sprite(this, NumberedName("Mom_Medicone_use%d.png", MedicineUse->tag()),
+                                  MedicineUse->position(), 20);
+            copy->run(act::sequence({act::move_to(t, below(MedicineUse)), act::hide(), act::remove_self()}));
+            MedicineUse->set_position(ParkPos);
+            BoyBusy = 0;
+            ToolNo = 0;
+            BoyMouthHint->set_visible(false);
+            GirlMouthHint->set_visible(false);
+            break;
+        }
+        case 7:
+            BoyMouthHint->set_visible(false);
+            GirlMouthHint->set_visible(false);
+            ToolNo = 0;
+            ToolReturn(SpoonUse, Spoon, kReturnK, ReturnEnd::hide);
+            break;
+        default: break;
+    }
+}
+
+void Baby_Check::onKeyReleased(int code) {
+    if (code == kKeyBack) BackToLevelScreen();
+}
+
+// ---- the tools at work ------------------------------------------------------------------------------------------
+
+void Baby_Check::rubStep(bool) {}
+void Baby_Check::tissueLeaves() {}
+void Baby_Check::listen(bool) {}
+void Baby_Check::measure(bool) {}
+void Baby_Check::cool(bool) {}
+void Baby_Check::takePill(bool) {}
+void Baby_Check::sip(bool) {}
+void Baby_Check::RemoveRed() {}
+void Baby_Check::RemoveGRed() {}
+void Baby_Check::Char_Expression(int, int) {}
+void Baby_Check::Set_temperature() {}
+void Baby_Check::Setting_check() {}
+void Baby_Check::ToolComplet(int) {}
+void Baby_Check::Boy_MakeBabul() {}
+void Baby_Check::Girl_MakeBabul() {}

@@ -7,6 +7,7 @@
 
 #include "care/ToyPlay_viwe.h"
 #include "newborn/Baby_CareHome.h"
+#include "newborn/Baby_Check.h"
 #include "newborn/Cardle_Decoration.h"
 #include "playroom/Instrument_Viwe.h"
 #include "pregnancy/BagPacking.h"
@@ -191,6 +192,14 @@ const Row kRows[] = {
          h.tap(c->thumb(5)->position());
          h.advance(0.3);
          return [&h, c] { h.touch_down(c->thumb(5)->position()); };
+     }},
+    {"pillsOpenMouthsByATouch", "open_mouth2.mp3",
+     [](GameHarness& h) -> Trigger {
+         h.open_level(6);
+         auto* c = h.screen<Baby_Check>();
+         h.tap(c->NextArrow->position());
+         h.advance(0.7);
+         return [&h, c] { h.touch_down(c->MedicineBox->position()); };
      }},
     {"cradlesFourthPartSnappedByAMove", "done.mp3",
      [](GameHarness& h) -> Trigger {
