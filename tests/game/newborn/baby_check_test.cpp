@@ -190,7 +190,11 @@ TEST_F(BabyCheckTest, PagingTurnsOnlyByTheActiveArrowAndSlidesTheOtherPageIn) {
         EXPECT_TRUE(c->Background->is_busy()) << "a 0.15 s lock";
         h.advance(0.1);
         // The other page waits where it went last: page 2 at the right, page 1 at the left.
-        if (t.page == 2) EXPECT_EQ(c->MedicineBox->position().x, before == 1 && t.next ? 1200 : -200);
+        if (t.page == 2) {
+            EXPECT_EQ(c->MedicineBox->position().x, 1200);
+        } else {
+            EXPECT_EQ(c->TissueThumb->position().x, -200);
+        }
         h.advance(0.55);
         for (int i = 0; i < 3; ++i)
             EXPECT_FLOAT_EQ(page2(i)->position().x, t.page == 2 ? kPage2X[i] : 1200) << i;
@@ -411,7 +415,9 @@ TEST_P(BabyCheckRelease, AToolLetGoFliesBackInItsTimeAndItsThumbIsReadyOnlyAfter
     h.advance(t - 0.04);
     EXPECT_TRUE(flier->visible()) << "still flying at t - 0.04";
     EXPECT_TRUE(thumb->is_busy() || row.tool == 5) << "no pick before t";
-    if (row.tool != 1 && row.tool != 5) EXPECT_FALSE(thumb->visible());
+    if (row.tool != 1 && row.tool != 5) {
+        EXPECT_FALSE(thumb->visible());
+    }
     h.advance(0.06);
     if (row.tool == 5) {
         EXPECT_EQ(c->children().size(), before.size()) << "the falling copy removes itself";
