@@ -105,9 +105,9 @@ bool RubStep(SkeletonNode* node, const char* slot, Node* lock, double seconds, f
     return true;
 }
 
-Sprite* DimPopup(Node* parent, int z, uint8_t opacity) {
+Sprite* DimPopup(Node* parent, int z, uint8_t opacity, const char* picture) {
     const Vec2 win = WinSize();
-    Sprite* dim = Sprite::create("bg_black.png");
+    Sprite* dim = Sprite::create(picture);
     dim->set_position(win.x / 2, win.y / 2);
     dim->set_scale(FitScaleX(), FitScaleY());
     dim->set_opacity(opacity);
@@ -126,10 +126,10 @@ void FadeDim(Node* dim, int opacity, double seconds, double delay, double hold, 
 }
 
 void IdleQueue(SkeletonNode* node, const char* odd_clip, const char* even_clip, int count, const char* purpose,
-               uint32_t odds) {
+               uint32_t odds, bool clear) {
     if (!node) return;
     if (odds == 0) odds = 2;
-    node->clear_tracks();
+    if (clear) node->clear_tracks();
     for (int i = 0; i < count; ++i) node->queue_clip(0, rand32(purpose) % odds ? odd_clip : even_clip, false);
 }
 

@@ -72,19 +72,19 @@ stage::ParticleSystem* StarTrail(stage::Node* parent, stage::Vec2 from, stage::V
 bool RubStep(stage::SkeletonNode* node, const char* slot, stage::Node* lock, double seconds, float step,
              float doneBelow);
 
-// DimPopup: the black overlay "bg_black.png" under a popup, at the window centre, FitScale, added to `parent`
+// DimPopup: the black overlay `picture` under a popup, at the window centre, FitScale, added to `parent`
 // at depth z with `opacity`.
-stage::Sprite* DimPopup(stage::Node* parent, int z, uint8_t opacity = 0);
+stage::Sprite* DimPopup(stage::Node* parent, int z, uint8_t opacity = 0, const char* picture = "bg_black.png");
 // Fades the overlay to `opacity` after `delay` in `seconds` (0: at once), then holds `hold` seconds (an input
 // lock on the overlay) and calls `then`, if any.
 void FadeDim(stage::Node* dim, int opacity, double seconds, double delay = 0, double hold = 0,
              std::function<void()> then = {});
 
-// IdleQueue: clear the tracks, then queue `count` one-shot clips on track 0, each `odd_clip` when a fresh
-// random number (drawn for `purpose`) is not a multiple of `odds` (by default: when it is odd) and `even_clip`
-// when it is.
+// IdleQueue: clear the tracks (unless `clear` is false: the clips go after what is queued), then queue `count`
+// one-shot clips on track 0, each `odd_clip` when a fresh random number (drawn for `purpose`) is not a multiple
+// of `odds` (by default: when it is odd) and `even_clip` when it is.
 void IdleQueue(stage::SkeletonNode* node, const char* odd_clip, const char* even_clip, int count,
-               const char* purpose = "idle", uint32_t odds = 2);
+               const char* purpose = "idle", uint32_t odds = 2, bool clear = true);
 // The pair form: clear both tracks, then `count` times one clip for `a` and one for `b`, each by a draw of
 // its own, a's first.
 struct IdleClips {
