@@ -69,9 +69,11 @@ void PressBounce(Node* node, float squeeze, double half, bool sound, float back)
     node->run(act::sequence({act::scale_to(half, squeeze), act::scale_to(half, back)}));
 }
 
-void PopIn(Node* node, double delay, double seconds, float to) {
+void PopIn(Node* node, double delay, double seconds, float to) { PopIn(node, delay, seconds, to, to); }
+
+void PopIn(Node* node, double delay, double seconds, float sx, float sy) {
     if (!node) return;
-    node->run(act::sequence({act::wait(delay), act::ease(Ease::back_out, act::scale_to(seconds, to))}));
+    node->run(act::sequence({act::wait(delay), act::ease(Ease::back_out, act::scale_to(seconds, sx, sy))}));
 }
 
 ParticleSystem* CompleteBurst(Node* parent, Vec2 at, int z, float scale, bool sound, const char* effect,
@@ -230,7 +232,9 @@ double ToolReturn(Node* tool, Node* thumb, Vec2 measureTo, Vec2 flyTo, double k,
                   std::vector<Action*> tail) {
     if (!tool || !thumb) return 0;
     const double t = FlightTime(tool->position(), measureTo, 0.1, k);
-    Action* last = end == ReturnEnd::park ? act::place(ParkPos) : act::hide();
+    Action* last = end == ReturnEnd::park   ? act::place(ParkPos)
+                   : end == ReturnEnd::hide ? act::hide()
+                                            : act::scale_to(0, FitScaleX(), FitScaleY());
     Action* flight = act::sequence({act::move_to(t, flyTo), last});
     flight->set_tag(kToolReturnTag);
     tool->run(flight);
@@ -308,13 +312,15 @@ void HintHandPulse(Node* hand, Vec2 at, double delay) {
                              act::forever(act::sequence({act::scale_to(0.1, 1, 0.9f), act::scale_to(0.1, 1, 1)}))}));
 }
 
-std::vector<int> ShuffleOrder(int n, int most) {
+std::vector<int> ShuffleOrder(int n, int most, int least) {
     std::vector<int> ids(n > 0 ? n : 0);
     std::iota(ids.begin(), ids.end(), 1);
     if (most < 1) most = 1;
+    if (least < 1) least = 1;
     int k = 1;
     stage::shuffle(ids.begin(), ids.end(), "shuffle");
-    while (k <= int(rand32("shuffle_count") % uint32_t(most))) {
+    for (; k < least; ++k) stage::shuffle(ids.begin(), ids.end(), "shuffle");
+    while (k <= int(rand32("shuffle_count") % uint32_t(most)) + least - 1) {
         stage::shuffle(ids.begin(), ids.end(), "shuffle");
         ++k;
     }

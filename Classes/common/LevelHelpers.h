@@ -56,6 +56,8 @@ void PressBounce(stage::Node* node, float squeeze = 0.8f, double half = 0.2, boo
 
 // PopIn: after `delay`, grow from scale 0 to `to` in `seconds` with an overshooting ease.
 void PopIn(stage::Node* node, double delay = 0, double seconds = 0.2, float to = 1.0f);
+// The same to (sx, sy), for nodes that grow to their FitScale.
+void PopIn(stage::Node* node, double delay, double seconds, float sx, float sy);
 
 // CompleteBurst: `effect` added to `parent` at `at` (depth z, scaled), with `soundFile` if asked.
 stage::ParticleSystem* CompleteBurst(stage::Node* parent, stage::Vec2 at, int z = 20, float scale = 1.0f,
@@ -136,7 +138,8 @@ double FlightTime(stage::Vec2 from, stage::Vec2 to, double factor, double k);
 // ToolReturn: `tool` flies back to `thumb`'s position in |distance x 0.1 / k| seconds, then parks at ParkPos
 // (or hides); once that time is up the thumb runs `tail` (a show when empty). Both carry kToolReturnTag.
 // Returns the flight time.
-enum class ReturnEnd { park, hide };
+// `fit`: the tool stays shown at the thumb, at its FitScale (sx, sy).
+enum class ReturnEnd { park, hide, fit };
 inline constexpr int kToolReturnTag = 0x7e70;
 double ToolReturn(stage::Node* tool, stage::Node* thumb, double k, ReturnEnd end = ReturnEnd::park,
                   std::vector<stage::Action*> tail = {});
@@ -182,7 +185,9 @@ void HintHandPulse(stage::Node* hand, stage::Vec2 at, double delay);
 // ShuffleOrder: the ids 1 to n, shuffled once; then, after the k-th shuffle, shuffled again while k is at most
 // a fresh random number mod `most` (so 1 to `most` shuffles). Swap draws use the purpose "shuffle", the
 // again-or-not draws "shuffle_count".
-std::vector<int> ShuffleOrder(int n, int most);
+// With `least` above 1 the first `least` shuffles always happen, and another follows the k-th while k is at
+// most a fresh random number mod `most` plus `least` - 1 (so `least` to `most` + `least` - 1 shuffles).
+std::vector<int> ShuffleOrder(int n, int most, int least = 1);
 
 // TaskLatch: N one-byte task flags and a latch byte. When the sum of all N + 1 bytes equals N, the latch is
 // set and the panel's OpenSettingPanel is called, so the panel opens once.
