@@ -80,7 +80,7 @@ struct Box {
 
 // A shape mask plus where its label may go.
 struct Shape {
-    std::string kind = "rect";  // rect | circle | ring | frame | holes
+    std::string kind = "rect";  // rect | circle | ring | frame | holes | dot
     double inner = 0.72;        // ring: inner radius over outer radius
     double inset_x = 0, inset_y = 0;  // frame: width of the border band
 };

@@ -83,6 +83,18 @@ static void draw_label(Canvas& c, const Box& at, const Box& room, Colour ink, co
 
 void draw_labelled(Canvas& c, const Box& at, const Shape& shape, Colour fill, const std::string& label, Fonts& fonts) {
     const int w = at.w, h = at.h;
+    if (shape.kind == "dot") {
+        // A round stamp: opaque to 0.6 of the radius, then fading out to the edge; no border, no label.
+        for (int y = 0; y < h; ++y)
+            for (int x = 0; x < w; ++x) {
+                const double nx = (x + 0.5 - w / 2.0) / (w / 2.0), ny = (y + 0.5 - h / 2.0) / (h / 2.0);
+                const double a = std::clamp((1 - std::sqrt(nx * nx + ny * ny)) / 0.4, 0.0, 1.0);
+                if (a <= 0) continue;
+                uint8_t* d = c.at(at.x + x, at.y + y);
+                d[0] = fill.r, d[1] = fill.g, d[2] = fill.b, d[3] = uint8_t(fill.a * a + 0.5);
+            }
+        return;
+    }
     std::vector<uint8_t> mask(std::size_t(w) * std::size_t(h));
     for (int y = 0; y < h; ++y)
         for (int x = 0; x < w; ++x) mask[std::size_t(y) * w + x] = inside(shape, w, h, x, y) ? 1 : 0;
