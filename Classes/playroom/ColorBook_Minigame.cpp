@@ -31,6 +31,10 @@ constexpr double kListRoll = 0.3;
 constexpr float kToolPulse = 0.8f;
 constexpr float kEraserScale = 1.15f;
 constexpr float kBrushScale[ColorBook_Minigame::kSizeCount] = {1, 0.8f, 0.6f, 0.5f};
+// The size marks, which are also the pencil and eraser stamps: each its own width.
+const char* const kSizeStamp[ColorBook_Minigame::kSizeCount] = {
+    "Draw_Brush_Select_Size_1.png", "Draw_Brush_Select_Size_2.png", "Draw_Brush_Select_Size_3.png",
+    "Draw_Brush_Select_Size_4.png"};
 
 Sprite* fitted(const std::string& picture, Vec2 at) {
     Sprite* s = Sprite::create(picture);
@@ -87,7 +91,7 @@ bool ColorBook_Minigame::init() {
     for (int k = 1; k <= kSizeCount; ++k) {
         Sprite* button = AddSprite(this, NumberedName("Draw_Brush_Size_%d.png", k), {430.5f + 51.0f * float(k - 1), kSizeY});
         const Size box = button->content_size();
-        Sprite* mark = AddSprite(button, NumberedName("Draw_Brush_Select_Size_%d.png", k), {box.w / 2, box.h / 2});
+        Sprite* mark = AddSprite(button, kSizeStamp[k - 1], {box.w / 2, box.h / 2});
         mark->set_visible(k == SizeNo);
         SizeButtons[std::size_t(k - 1)] = button;
         SizeMarks[std::size_t(k - 1)] = mark;
@@ -220,7 +224,7 @@ void ColorBook_Minigame::drawLine(Touch* touch, bool erase) {
     const float d = distance(now, before);
     if (!(d > 0)) return;
     // One stamp sprite, moved along the line: it is drawn into the canvas and never joins the graph.
-    Sprite* stamp = Sprite::create(NumberedName("Draw_Brush_Select_Size_%d.png", SizeNo));
+    Sprite* stamp = Sprite::create(kSizeStamp[std::clamp(SizeNo, 1, kSizeCount) - 1]);
     if (erase) {
         stamp->set_scale(kEraserScale);
     } else {

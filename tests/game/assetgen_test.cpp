@@ -156,6 +156,12 @@ void expect_shape(const std::string& name, const Picture& p, const ojson& entry)
         EXPECT_EQ(p.alpha(cx, cy), 0);
         EXPECT_GT(p.alpha(2, 2), 0);
         EXPECT_GT(p.alpha(cx, p.h - 3), 0);
+    } else if (shape == "dot") {
+        // An opaque middle that fades out towards the edge.
+        EXPECT_EQ(p.alpha(0, 0), 0);
+        EXPECT_EQ(p.alpha(cx, cy), 255);
+        EXPECT_GT(p.alpha(0, cy), 0);
+        EXPECT_LT(p.alpha(0, cy), 255);
     } else if (shape == "holes") {
         EXPECT_EQ(p.alpha(p.w / 4, p.h / 4), 0);
         EXPECT_GT(p.alpha(cx, cy), 0);
