@@ -128,6 +128,7 @@ TEST(LeavingScene, LoopsBelongToTheSceneThatStartedThemThroughEveryChange) {
 
 TEST(LeavingScene, EffectsAfterTheRequestAreDroppedAndInputStops) {
     World w;
+    Ref<Room> keep(w.first);  // read after the director lets it go
     // An action and a timer of the scene come due in the tick Back is taken.
     w.first->layer->run(act::sequence({act::wait(2 / 60.0), act::call([] { audio().play_effect("action.mp3"); })}));
     w.first->layer->after("late", 2 / 60.0, [] {
