@@ -1,6 +1,7 @@
 #include "care/Bath_viwe.h"
 
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "action/actions.h"
@@ -9,7 +10,9 @@
 #include "core/random.h"
 #include "particle/particle_system.h"
 #include "scene/sprite.h"
+#include "render/frame_animation.h"
 #include "shell/Setting_panel.h"
+#include "shell/SoundAction.h"
 #include "shell/mHelper.h"
 #include "skeleton/skeleton.h"
 
@@ -302,32 +305,59 @@ void Bath_viwe::Girl_Idel() {
 
 bool Bath_viwe::onTouchBegan(Touch* touch) {
     const Vec2 p = convertTouch(touch);
+    const Vec2 tp = tablePoint(touch);
     if (Magnifier->bounds().contains(p) && Magnifier->opacity() == 255 && Dim->opacity() == 0) {
         Magnifier->stop_all();
         PlayEffect("tap.mp3");
         ToolNo = kMagnifier;
+    } else {
+        pickWashing(tp);
     }
-    (void)tablePoint(touch);
+    pickToy(tp);
     return true;
 }
 
 void Bath_viwe::onTouchMoved(Touch* touch) {
-    convertTouch(touch);
-    if (ToolNo == kMagnifier) moveMagnifier();
+    const Vec2 p = convertTouch(touch);
+    switch (ToolNo) {
+        case kShampoo: moveShampoo(); break;
+        case kSoap: moveSoap(); break;
+        case kTowel: moveTowel(); break;
+        case kShower: moveShower(); break;
+        case kMagnifier: moveMagnifier(); break;
+        default:
+            if (Sprite* copy = NthOf(ToyCopies, ToyNo)) copy->set_position(p);
+            break;
+    }
 }
 
 void Bath_viwe::onTouchEnded(Touch* touch) {
     convertTouch(touch);
+    const Vec2 tp = tablePoint(touch);
     if (Dim->opacity() == kPopupOpen) {
         tapGerms();
         return;
     }
-    if (ToolNo == kMagnifier) magnifierHome();
+    if (ToolNo >= kShampoo && ToolNo <= kShower) {
+        returnTool();
+    } else if (ToolNo == kMagnifier) {
+        magnifierHome();
+    } else if (ToyNo >= 1) {
+        dropToy();
+    } else {
+        pageArrows(tp);
+    }
 }
 
-// A lost touch sends whatever is in hand home; nothing is tapped or dropped.
+// A lost touch sends whatever is in hand home and stops its loop; nothing is tapped or dropped.
 void Bath_viwe::onTouchCancelled() {
-    if (ToolNo == kMagnifier) magnifierHome();
+    if (ToolNo >= kShampoo && ToolNo <= kShower) {
+        returnTool();
+    } else if (ToolNo == kMagnifier) {
+        magnifierHome();
+    } else if (ToyNo >= 1) {
+        toyHome();
+    }
 }
 
 void Bath_viwe::onKeyReleased(int code) {
@@ -423,9 +453,404 @@ void Bath_viwe::Next_Tap() {
         slideTo(SoapThumb, kSoapX * sx);
         slideTo(TowelThumb, kTowelX * sx);
         ShowerHead->run(act::sequence({act::wait(0.3), act::fade_to(0.1, 255)}));
+    } else if (PageNo == 2) {
+        if (Boy_Toy_Cnt != kToyCount || Girl_Toy_Cnt != kToyCount) Char_think();
+        const float x[kToyCount] = {150 * sx, 100 + 277 * sx, 140 + 474 * sx, 215 + 631 * sx};
+        for (int k = 0; k < kToyCount; ++k) slideTo(ToyThumbs[k], x[k]);
     }
 }
 
-void Bath_viwe::Char_think() {}
+void Bath_viwe::pageArrows(Vec2 tp) {
+    auto squeeze = [](Sprite* arrow) {
+        PlayEffect("tap.mp3");
+        arrow->run(act::sequence(
+            {act::scale_to(0.2, 0.9f), act::scale_to(0.2, 1), act::scale_to(0.2, 0.9f), act::scale_to(0.2, 1)}));
+    };
+    auto closeWishes = [this] {
+        for (Side* s : {&Boy, &Girl}) {
+            s->Wish.Bubble->stop_all();
+            s->Wish.Bubble->set_scale(0);
+        }
+    };
+    const float sx = FitScaleX();
+    if (NextArrow->bounds().contains(tp) && NextArrow->opacity() == 255) {
+        squeeze(NextArrow);
+        PrevArrow->set_opacity(255);
+        NextArrow->set_opacity(150);
+        for (Sprite* thumb : {ShampooThumb, SoapThumb, TowelThumb}) slideTo(thumb, -200 * sx);
+        ShowerHead->run(act::sequence({act::wait(0.3), act::fade_to(0.1, 150)}));
+        closeWishes();
+        // The washing picture is wiped; the flags stay.
+        Bubbal_count = G_Bubbal_count = Soap_count = G_Soap_count = Towel_count = G_Towel_count = 0;
+        for (Side* s : {&Boy, &Girl}) {
+            for (Sprite* b : s->Shampoo) b->stop_all(), b->set_opacity(0);
+            for (Sprite* b : s->Soap) b->stop_all(), b->set_opacity(0);
+            for (Sprite* d : s->Drops) d->set_opacity(0);
+        }
+        ++PageNo;
+        after("Next_Tap", 0.15, [this] { Next_Tap(); });
+    } else if (PrevArrow->bounds().contains(tp) && PrevArrow->opacity() == 255) {
+        squeeze(PrevArrow);
+        PrevArrow->set_opacity(150);
+        NextArrow->set_opacity(255);
+        closeWishes();
+        for (Sprite* thumb : ToyThumbs) slideTo(thumb, 1200 * sx);
+        --PageNo;
+        after("Next_Tap", 0.15, [this] { Next_Tap(); });
+    }
+}
 
-void Bath_viwe::Setting_Check() {}
+// --- washing ---------------------------------------------------------------------------------------------
+
+namespace {
+// A thumb can be taken while it is shown and still (not sliding, not waiting to come back).
+bool ready(Node* thumb, Vec2 tp) { return thumb->visible() && !thumb->is_busy() && thumb->bounds().contains(tp); }
+
+// The soap's and the towel's hint: from `from`, up and right, then back a little, for ever.
+void twoLegHint(Sprite* hand, Vec2 from) {
+    HintHand(hand, {HintJump(from), HintShow(), HintMoveBy({130, -160}, 1), HintWait(0.1),
+                    HintMoveBy({-105, -80}, 0.7), HintWait(0.1), HintHide()});
+}
+
+void showAll(const float sx, const float sy, Sprite* const* bubbles, int n) {
+    for (int k = 0; k < n; ++k) {
+        bubbles[k]->set_scale(sx, sy);
+        bubbles[k]->set_opacity(255);
+    }
+}
+
+constexpr Rect kBoyBody{567.5f, 352.5f, 200, 400}, kGirlBody{160, 386.5f, 200, 400};
+constexpr Rect kBoySoapClears{463, 633, 200, 400}, kGirlSoapClears{82, 633, 200, 400};
+constexpr Vec2 kBoyBurst{682.5f, 452.5f}, kGirlBurst{329.5f, 479};
+}  // namespace
+
+void Bath_viwe::pickWashing(Vec2 tp) {
+    auto useAt = [this](Sprite* use, Sprite* thumb) {
+        use->set_position(to_local(TableLayer->to_world(thumb->position())));
+        use->set_visible(true);
+    };
+    if (ready(ShampooThumb, tp)) {
+        PlayEffect("tap.mp3");
+        ToolNo = kShampoo;
+        ShampooThumb->set_visible(false);
+        useAt(ShampooUse, ShampooThumb);
+        ShampooUse->set_rotation(-60);
+        HintHand(Boy.Hand, {HintJump({604.5f, 610}), HintShow(), HintMoveBy({150, 0}, 1), HintWait(0.1), HintHide()});
+        HintHand(Girl.Hand, {HintJump({220.5f, 610}), HintShow(), HintMoveBy({150, 0}, 1), HintWait(0.1), HintHide()});
+    } else if (ready(SoapThumb, tp)) {
+        twoLegHint(Girl.Hand, {257.5f, 599});
+        twoLegHint(Boy.Hand, {634.5f, 599});
+        PlayEffect("tap.mp3");
+        ToolNo = kSoap;
+        SoapThumb->set_picture("soap_thumb_2.png");
+        useAt(SoapUse, SoapThumb);
+    } else if (ShowerHead->bounds().contains(touchPoint) && ShowerHead->opacity() >= 151) {
+        // Picked again on its way home: the flight stops here.
+        DropToolReturn(ShowerHead, nullptr);
+        Spray->set_visible(true);
+        PlayEffect("tap.mp3");
+        StartLoopSound(LoopSoundId, "p1_p2_p4_shower.mp3");
+        ToolNo = kShower;
+    } else if (ready(TowelThumb, tp)) {
+        twoLegHint(Girl.Hand, {257.5f, 599});
+        twoLegHint(Boy.Hand, {634.5f, 599});
+        PlayEffect("tap.mp3");
+        ToolNo = kTowel;
+        TowelThumb->set_visible(false);
+        useAt(TowelUse, TowelThumb);
+    }
+}
+
+void Bath_viwe::raise(Sprite* bubble, int& count) {
+    if (bubble->opacity() != 0 || bubble->is_busy()) return;
+    PlayEffect("Soap.mp3");
+    bubble->run(act::together(
+        {act::ease(Ease::back_out, act::scale_to(0.3, FitScaleX(), FitScaleY())), act::fade_to(0.3, 255)}));
+    ++count;
+}
+
+void Bath_viwe::burst(bool boy) { CompleteBurst(this, boy ? kBoyBurst : kGirlBurst, 50); }
+
+void Bath_viwe::moveShampoo() {
+    Probe->set_position(touchPoint + Vec2{-50, 30});
+    ShampooUse->set_position(touchPoint);
+    const Rect probe = Probe->bounds();
+    for (int k = 0; k < kShampooCount; ++k)
+        for (auto [side, count] : {std::pair{&Boy, &Bubbal_count}, std::pair{&Girl, &G_Bubbal_count}})
+            if (probe.intersects(side->Shampoo[k]->bounds())) {
+                StopHintHand(side->Hand);
+                raise(side->Shampoo[k], *count);
+            }
+    for (auto [side, count] : {std::pair{&Boy, &Bubbal_count}, std::pair{&Girl, &G_Bubbal_count}}) {
+        if (*count != 11 && *count != 12) continue;
+        const bool boy = side == &Boy;
+        *count = 13;
+        burst(boy);
+        Setting_Check(boy ? BoyShampoo : GirlShampoo);
+        showAll(FitScaleX(), FitScaleY(), side->Shampoo.data(), kShampooCount);
+    }
+}
+
+void Bath_viwe::moveSoap() {
+    Probe->set_position(touchPoint);
+    SoapUse->set_position(touchPoint);
+    const Rect probe = Probe->bounds();
+    if (probe.intersects(kBoySoapClears))
+        for (Sprite* d : Boy.Drops) d->set_opacity(0);
+    if (probe.intersects(kGirlSoapClears))
+        for (Sprite* d : Girl.Drops) d->set_opacity(0);
+    for (auto [side, count] : {std::pair{&Boy, &Soap_count}, std::pair{&Girl, &G_Soap_count}}) {
+        const bool boy = side == &Boy;
+        for (Sprite* bubble : side->Soap) {
+            if (!probe.intersects(bubble->bounds())) continue;
+            StopHintHand(side->Hand);
+            if (!side->Busy) {
+                if (!boy)
+                    for (const char* slot : kEyeliner) mHelper::hideSlot(side->Baby, slot);
+                side->Busy = 1;
+                TwinRig::React(side->Baby, boy ? "Soap_apply" : "Soap_apply_G", true);
+            }
+            raise(bubble, *count);
+        }
+    }
+    for (auto [side, count] : {std::pair{&Boy, &Soap_count}, std::pair{&Girl, &G_Soap_count}}) {
+        if (*count != 39 && *count != 40) continue;
+        const bool boy = side == &Boy;
+        Setting_Check(boy ? BoySoap : GirlSoap);
+        *count = 81;
+        burst(boy);
+        showAll(FitScaleX(), FitScaleY(), side->Soap.data(), kSoapCount);
+    }
+}
+
+void Bath_viwe::moveTowel() {
+    Probe->set_position(touchPoint);
+    TowelUse->set_position(touchPoint);
+    const Rect probe = Probe->bounds();
+    Side* on = probe.intersects(kBoyBody) ? &Boy : probe.intersects(kGirlBody) ? &Girl : nullptr;
+    if (on) {
+        StopHintHand(on->Hand);
+        if (!on->Busy) {
+            on->Busy = 1;
+            TwinRig::React(on->Baby, on == &Boy ? "Towel_Apply" : "Towel_Apply_G", true);
+            if (on == &Girl)
+                for (const char* slot : kEyeliner) mHelper::hideSlot(Girl.Baby, slot);
+        }
+        StartLoopSound(LoopSoundId, "towel.mp3");
+    } else {
+        StopLoopSound(LoopSoundId);
+    }
+    // A drop dries 4 at a stroke; strokes from 49 down to 31 count.
+    const Rect towel = TowelUse->bounds();
+    for (int k = 0; k < kDropCount; ++k)
+        for (auto [side, count] : {std::pair{&Boy, &Towel_count}, std::pair{&Girl, &G_Towel_count}}) {
+            Sprite* drop = side->Drops[k];
+            if (!towel.intersects(drop->bounds()) || drop->opacity() < 21) continue;
+            const int o = drop->opacity() - 4;
+            drop->set_opacity(uint8_t(o));
+            if (o >= 31 && o <= 49) ++*count;
+        }
+    for (auto [side, count] : {std::pair{&Boy, &Towel_count}, std::pair{&Girl, &G_Towel_count}}) {
+        if (*count <= 12) continue;
+        const bool boy = side == &Boy;
+        Setting_Check(boy ? BoyTowel : GirlTowel);
+        *count = 0;
+        burst(boy);
+        for (Sprite* d : side->Drops) d->set_opacity(0);
+    }
+}
+
+void Bath_viwe::moveShower() {
+    if (touchPoint.y > 800) ShowerHead->set_position(ShowerHead->position().x, touchPoint.y);
+    Probe->set_position(touchPoint.x, ShowerHead->position().y - 170);
+    ShowerHead->set_position(touchPoint.x, ShowerHead->position().y);
+    const Rect probe = Probe->bounds();
+    if (probe.intersects(kBoyBody))
+        washShower(Boy, true);
+    else if (probe.intersects(kGirlBody))
+        washShower(Girl, false);
+}
+
+// One shower move over a baby: the foam thins by 1, the drops gather by 1, until the first drop reaches 231.
+void Bath_viwe::washShower(Side& s, bool boy) {
+    if (!s.Busy) {
+        s.Busy = 1;
+        TwinRig::React(s.Baby, boy ? "Towel_Apply" : "Towel_Apply_G", true);
+        if (!boy)
+            for (const char* slot : kEyeliner) mHelper::hideSlot(s.Baby, slot);
+    }
+    for (Sprite* b : s.Shampoo)
+        if (b->opacity() > 0) b->set_opacity(b->opacity() - 1);
+    for (Sprite* b : s.Soap)
+        if (b->opacity() > 0) b->set_opacity(b->opacity() - 1);
+    for (Sprite* d : s.Drops)
+        if (d->opacity() < 255) d->set_opacity(d->opacity() + 1);
+    const int first = s.Drops[0]->opacity();
+    if (first < 231 || first > 254) return;
+    for (Sprite* b : s.Shampoo) b->set_opacity(0);
+    for (Sprite* b : s.Soap) b->set_opacity(0);
+    (boy ? Soap_count : G_Soap_count) = 0;
+    (boy ? Bubbal_count : G_Bubbal_count) = 0;
+    burst(boy);
+    Setting_Check(boy ? BoyShower : GirlShower);
+    for (Sprite* d : s.Drops) d->set_opacity(255);
+}
+
+void Bath_viwe::idleBusy() {
+    if (Boy.Busy) Boy_Idel();
+    if (Girl.Busy) Girl_Idel();
+}
+
+void Bath_viwe::returnTool() {
+    switch (ToolNo) {
+        case kShampoo:
+            StopHintHand(Boy.Hand);
+            StopHintHand(Girl.Hand);
+            idleBusy();
+            ShampooUse->set_rotation(0);
+            ToolReturn(ShampooUse, ShampooThumb, 100, ReturnEnd::hide);
+            break;
+        case kSoap:
+            idleBusy();
+            StopHintHand(Boy.Hand);
+            StopHintHand(Girl.Hand);
+            ToolReturn(SoapUse, SoapThumb, 100, ReturnEnd::hide,
+                       {act::animate(FrameAnimation::create({"Mom_Soap_thumb.png"}, 0.1))});
+            break;
+        case kTowel:
+            StopHintHand(Boy.Hand);
+            StopHintHand(Girl.Hand);
+            StopLoopSound(LoopSoundId);
+            idleBusy();
+            ToolReturn(TowelUse, TowelThumb, 100, ReturnEnd::hide);
+            break;
+        case kShower: {
+            StopLoopSound(LoopSoundId);
+            Spray->set_visible(false);
+            idleBusy();
+            const float sx = FitScaleX(), sy = FitScaleY();
+            const double t = FlightTime(ShowerHead->position(), {570 * sx, 50 * sy + 727}, 0.1, 100);
+            Action* flight = act::move_to(t, {WinSize().x / 2, 50 * sy + 757});
+            flight->set_tag(kToolReturnTag);
+            ShowerHead->run(flight);
+            break;
+        }
+        default: break;
+    }
+    ToolNo = kNone;
+}
+
+// --- bath toys -------------------------------------------------------------------------------------------
+
+void Bath_viwe::Char_think() {
+    for (Sprite* thumb : ToyThumbs) thumb->set_opacity(255);
+    const uint32_t r = rand32("wisher") % 8u + 1;
+    const bool boy = (Girl_Toy_Cnt == kToyCount && r % 2 == 0) || (Boy_Toy_Cnt <= 3 && r % 2 == 1);
+    WishChar = boy ? 2 : 1;
+    const int t = int(rand32("toy") % 4u) + 1;
+    OpenWishBubble((boy ? Boy : Girl).Wish, NumberedName("Bath_Toy_Thumb_%d.png", t));
+    ToyThumbs[t - 1]->set_opacity(254);
+}
+
+void Bath_viwe::pickToy(Vec2 tp) {
+    for (int k = 1; k <= kToyCount; ++k) {
+        Sprite* thumb = ToyThumbs[k - 1];
+        if (!thumb->bounds().contains(tp)) continue;
+        // Not while it is hidden (its toy is out) or slides: that would pick a toy that is already in hand.
+        if (!thumb->visible() || thumb->is_busy()) return;
+        PlayEffect("tap.mp3");
+        if (thumb->opacity() == 254)
+            for (ParticleSystem* ring : (WishChar == 2 ? Boy : Girl).Rings)
+                if (ring->tag() != 1) ring->set_visible(true);
+        thumb->set_visible(false);
+        ToyNo = k;
+        ToyCopies[k - 1]->set_position(touchPoint);
+        ToyCopies[k - 1]->set_visible(true);
+        return;
+    }
+}
+
+void Bath_viwe::dropToy() {
+    Sprite* copy = NthOf(ToyCopies, ToyNo);
+    if (!copy) return;
+    for (int k = 0; k < kRingCount; ++k)
+        for (Side* s : {&Girl, &Boy}) {
+            ParticleSystem* ring = s->Rings[k];
+            if (distance(ring->position(), copy->position()) < 40 && ring->tag() != 1 && ring->visible()) {
+                placeToy(*s, ring);
+                toyHome();
+                return;
+            }
+        }
+    toyHome();
+}
+
+void Bath_viwe::toyHome() {
+    for (Side* s : {&Girl, &Boy})
+        for (ParticleSystem* ring : s->Rings) ring->set_visible(false);
+    if (Sprite* copy = NthOf(ToyCopies, ToyNo)) ToolReturn(copy, ToyThumbs[ToyNo - 1], 100, ReturnEnd::hide);
+    ToyNo = 0;
+}
+
+void Bath_viwe::placeToy(Side& s, ParticleSystem* ring) {
+    const bool boy = &s == &Boy;
+    ring->set_tag(1);
+    Sprite* toy = plain(NumberedName("Bath_Toy_%d.png", ToyNo), ring->position());
+    toy->set_scale(0.9f);
+    add_child(toy, 0);
+    if (rand32("sway") & 1u)
+        toy->run(act::repeat(kEndless, act::sequence({act::skew_by(0.25, 10, -5), act::skew_by(0.25, -10, 5)})));
+    else
+        toy->run(act::repeat(kEndless, act::sequence({act::scale_to(0.2, 0.85f), act::scale_to(0.2, 0.9f)})));
+    CloseWishBubble(Boy.Wish);
+    CloseWishBubble(Girl.Wish);
+    const int count = ++(boy ? Boy_Toy_Cnt : Girl_Toy_Cnt);
+    boy ? boyReacts() : girlReacts();
+    if (Boy_Toy_Cnt == kToyCount && Girl_Toy_Cnt == kToyCount) {
+        Setting_Check(boy ? BoyToys : GirlToys);
+        return;
+    }
+    after("Char_think", 0.3, [this] { Char_think(); });
+    if (count == kToyCount) Setting_Check(boy ? BoyToys : GirlToys);
+}
+
+namespace {
+std::string happySound() { return NumberedName("Happy%d.mp3", int(rand32("happy") % 3u) + 2); }
+}  // namespace
+
+void Bath_viwe::girlReacts() {
+    if (Girl.Busy) return;
+    const TwinRig::IdleReturn boyBack{this, "Boy_Idel", [this] { Boy_Idel(); }, &Boy.Busy};
+    const TwinRig::IdleReturn girlBack{this, "Girl_Idel", [this] { Girl_Idel(); }, &Girl.Busy};
+    if (rand32("coin") & 1u) {
+        // The boy laughs with her while she babbles.
+        if (!Boy.Busy) {
+            PlayEffect(happySound());
+            TwinRig::React(Boy.Baby, rand32("happy") & 1u ? "Happy" : "Happy_EB", 2, boyBack);
+        }
+        Background->run(SoundAction::create("idel.mp3", 2.2));
+        TwinRig::React(Girl.Baby, "Random_G", 1.33, girlBack);
+    } else {
+        PlayEffect(happySound());
+        TwinRig::React(Girl.Baby, rand32("happy") & 1u ? "Happy" : "Happy_EB_G", 2, girlBack);
+    }
+}
+
+void Bath_viwe::boyReacts() {
+    if (Boy.Busy) return;
+    const TwinRig::IdleReturn boyBack{this, "Boy_Idel", [this] { Boy_Idel(); }, &Boy.Busy};
+    const TwinRig::IdleReturn girlBack{this, "Girl_Idel", [this] { Girl_Idel(); }, &Girl.Busy};
+    if (rand32("coin") & 1u) {
+        PlayEffect("happay.mp3");
+        TwinRig::React(Boy.Baby, rand32("happy") & 1u ? "Happy" : "Happy_EB", 2, boyBack);
+    } else {
+        Background->run(SoundAction::create("idel.mp3", 2.2));
+        TwinRig::React(Boy.Baby, "Random", 1.33, boyBack);
+        if (!Girl.Busy) {
+            PlayEffect(happySound());
+            TwinRig::React(Girl.Baby, rand32("happy") & 1u ? "Happy" : "Happy_EB_G", 2, girlBack);
+        }
+    }
+}
+
+void Bath_viwe::Setting_Check(int task) { Tasks.Done(task, Panel); }

@@ -56,7 +56,8 @@ public:
     void Set_Popup();
     void Next_Tap();
     void Char_think();
-    void Setting_Check();
+    // Marks `task` done and runs the latch check: the panel opens once, when the tenth flag is set.
+    void Setting_Check(int task);
 
     Setting_panel* Panel = nullptr;
     stage::Sprite* Background = nullptr;
@@ -116,4 +117,23 @@ private:
     void findGerms(Side& s, int spot);
     void magnifierHome();
     void tapGerms();
+
+    void pickWashing(stage::Vec2 tp);
+    void moveShampoo();
+    void moveSoap();
+    void moveTowel();
+    void moveShower();
+    void washShower(Side& s, bool boy);
+    void returnTool();
+    void idleBusy();
+    void pageArrows(stage::Vec2 tp);
+    void raise(stage::Sprite* bubble, int& count);
+    void burst(bool boy);
+
+    void pickToy(stage::Vec2 tp);
+    void dropToy();
+    void toyHome();
+    void placeToy(Side& s, stage::ParticleSystem* ring);
+    void girlReacts();
+    void boyReacts();
 };

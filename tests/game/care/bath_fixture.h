@@ -75,4 +75,90 @@ inline void hunt(GameHarness& h, Bath* b) {
     h.advance(0.5);
 }
 
+// A finger's strokes: `moves` alternating between p and p + (1, 0), still down.
+inline void rub(GameHarness& h, int f, Vec2 p, int moves) {
+    for (int i = 0; i < moves; ++i) {
+        h.touch_move(f, i % 2 ? p + Vec2{1, 0} : p);
+        h.step();
+    }
+}
+
+// Where a finger touches a table node.
+inline Vec2 onTable(stage::Node* n) { return mid(n); }
+// A touch on the shower head's part inside the window.
+inline Vec2 onShower(Bath* b) { return {b->ShowerHead->position().x, 760}; }
+constexpr Vec2 kOverBoy{660, 700}, kOverGirl{260, 700};
+
+// The shampoo over each of one baby's bubbles in turn.
+inline void shampoo(GameHarness& h, Bath* b, Bath::Side& s) {
+    const int f = press(h, onTable(b->ShampooThumb));
+    for (stage::Sprite* bubble : s.Shampoo) {
+        h.touch_move(f, bubble->position() + Vec2{50, -30});
+        h.step();
+    }
+    lift(h, f);
+    h.advance(1.2);
+}
+
+inline void soap(GameHarness& h, Bath* b, Bath::Side& s) {
+    const int f = press(h, onTable(b->SoapThumb));
+    for (stage::Sprite* bubble : s.Soap) {
+        h.touch_move(f, bubble->position());
+        h.step();
+    }
+    lift(h, f);
+    h.advance(1.2);
+}
+
+inline void shower(GameHarness& h, Bath* b, Vec2 over, int moves = 231) {
+    const int f = press(h, onShower(b));
+    rub(h, f, over, moves);
+    lift(h, f);
+    h.advance(0.5);
+}
+
+// The towel swept over one baby's drops until its count is done or `most` moves are spent.
+inline void towel(GameHarness& h, Bath* b, Bath::Side& s, int most = 400) {
+    const int f = press(h, onTable(b->TowelThumb));
+    for (int i = 0; i < most && s.Drops[0]->opacity() != 0; ++i) {
+        h.touch_move(f, s.Drops[std::size_t(i % Bath::kDropCount)]->position() + Vec2{0, -10});
+        h.step();
+    }
+    lift(h, f);
+    h.advance(1.5);
+}
+
+// Every washing task for both babies.
+inline void washAll(GameHarness& h, Bath* b) {
+    for (Bath::Side* s : {&b->Boy, &b->Girl}) {
+        shampoo(h, b, *s);
+        soap(h, b, *s);
+        shower(h, b, s == &b->Boy ? kOverBoy : kOverGirl);
+        towel(h, b, *s);
+    }
+}
+
+// The next arrow: page 2 with its first wish.
+inline void toPage2(GameHarness& h, Bath* b) {
+    h.tap(onTable(b->NextArrow));
+    h.advance(0.7);
+}
+
+// The wished toy dragged to the wisher's first free ring (plus `off`); waits for the next wish.
+inline void giveToy(GameHarness& h, Bath* b, Vec2 off = {0, 0}) {
+    int wished = 0;
+    for (int k = 0; k < Bath::kToyCount; ++k)
+        if (b->ToyThumbs[std::size_t(k)]->opacity() == 254) wished = k;
+    Bath::Side& s = b->WishChar == 2 ? b->Boy : b->Girl;
+    Vec2 ring{};
+    for (stage::ParticleSystem* r : s.Rings)
+        if (r->tag() != 1) {
+            ring = r->position();
+            break;
+        }
+    const int f = press(h, onTable(b->ToyThumbs[std::size_t(wished)]), {ring + off});
+    lift(h, f);
+    h.advance(1.0);
+}
+
 }  // namespace bath

@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "../care/bath_fixture.h"
 #include "care/ToyPlay_viwe.h"
 #include "newborn/Baby_CareHome.h"
 #include "newborn/Baby_Check.h"
@@ -320,6 +321,20 @@ const Row kRows[] = {
          h.advance(3.1);
          h.tap(worldOf(v->BottleFront));
          return {};
+     }},
+    {"bathShowerLoopByATouch", "p1_p2_p4_shower.mp3",
+     [](GameHarness& h) -> Trigger {
+         bath::Bath* b = bath::open(h);
+         bath::hunt(h, b);
+         return [&h, b] { h.touch_down(bath::onShower(b)); };
+     }},
+    {"bathTowelLoopByAMove", "towel.mp3",
+     [](GameHarness& h) -> Trigger {
+         bath::Bath* b = bath::open(h);
+         bath::hunt(h, b);
+         const int f = h.touch_down(bath::onTable(b->TowelThumb));
+         h.step();
+         return [&h, f] { h.touch_move(f, bath::kOverBoy); };
      }},
     {"babyCryLoopByAnAction", "BabyCry.mp3",
      [](GameHarness& h) -> Trigger {
