@@ -338,26 +338,26 @@ void Bath_viwe::onTouchEnded(Touch* touch) {
         tapGerms();
         return;
     }
-    if (ToolNo >= kShampoo && ToolNo <= kShower) {
-        returnTool();
-    } else if (ToolNo == kMagnifier) {
-        magnifierHome();
-    } else if (ToyNo >= 1) {
+    if (toolHome()) return;
+    if (ToyNo >= 1)
         dropToy();
-    } else {
+    else
         pageArrows(tp);
-    }
 }
 
 // A lost touch sends whatever is in hand home and stops its loop; nothing is tapped or dropped.
 void Bath_viwe::onTouchCancelled() {
-    if (ToolNo >= kShampoo && ToolNo <= kShower) {
+    if (!toolHome() && ToyNo >= 1) toyHome();
+}
+
+bool Bath_viwe::toolHome() {
+    if (ToolNo >= kShampoo && ToolNo <= kShower)
         returnTool();
-    } else if (ToolNo == kMagnifier) {
+    else if (ToolNo == kMagnifier)
         magnifierHome();
-    } else if (ToyNo >= 1) {
-        toyHome();
-    }
+    else
+        return false;
+    return true;
 }
 
 void Bath_viwe::onKeyReleased(int code) {

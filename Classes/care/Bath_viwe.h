@@ -110,6 +110,8 @@ private:
     void buildWashing();
     void buildToys();
     void onTouchCancelled();
+    // The tool in hand (not a toy) goes home; false when there is none.
+    bool toolHome();
     stage::Vec2 tablePoint(stage::Touch* touch) const;
 
     bool found(const Side& s) const;
