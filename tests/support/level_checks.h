@@ -8,6 +8,7 @@
 #include "audio/audio.h"
 #include "core/color.h"
 #include "game_harness.h"
+#include "playroom/Instrument_Viwe.h"
 #include "scene/director.h"
 #include "skeleton/skeleton.h"
 
@@ -90,4 +91,31 @@ inline void ExpectFadeThrough(GameHarness& h, double seconds, stage::Rgb rgb) {
     EXPECT_NEAR(mid.g, rgb.g, 12);
     EXPECT_NEAR(mid.b, rgb.b, 12);
     h.settle();
+}
+
+// Back in a mini-game: every effect stops, then "tap.mp3" plays, and a new play room comes through a 0.5 s
+// fade through black. `loop`, when not 0, is an effect started before that must be cut.
+inline void ExpectBackLeavesForThePlayRoom(GameHarness& h, stage::EffectId loop = 0) {
+    stage::Node* game = h.layer<stage::Node>();
+    h.audio().clear_events();
+    h.back();
+    h.step();
+    ASSERT_GE(h.audio().events().size(), 2u);
+    EXPECT_EQ(h.audio().events()[0].op, "stop_all_effects");
+    EXPECT_EQ(h.audio().events()[1].op, "play_effect");
+    EXPECT_EQ(h.audio().events()[1].file, "tap.mp3");
+    if (loop) {
+        EXPECT_FALSE(stage::audio().effect_playing(loop));
+    }
+    ASSERT_TRUE(h.in_transition());
+    h.advance(0.25);
+    EXPECT_EQ(stage::director().fade_alpha(), 255);
+    const stage::Rgba8 mid = h.screenshot().pixel(512, 384);
+    EXPECT_EQ(mid.r + mid.g + mid.b, 0) << "through black";
+    h.advance(0.25 - 2.0 / 60);
+    EXPECT_TRUE(h.in_transition());
+    h.step(2);
+    EXPECT_FALSE(h.in_transition());
+    EXPECT_NE(h.screen<Instrument_Viwe>(), nullptr);
+    EXPECT_NE(h.layer<stage::Node>(), game);
 }
