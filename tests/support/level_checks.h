@@ -20,11 +20,9 @@ inline float SlotAlpha(stage::SkeletonNode* node, const std::string& slot) {
     return color ? color->a : -1.0f;
 }
 
-// Back in a level: every effect stops, then "tap.mp3" plays, the level map comes at once, and nothing of the
-// level plays on for `quiet` seconds. `loop`, when not 0, is an effect started before that must be cut;
-// `at_once` holds the caller's own checks of the tick Back was taken in.
-inline void ExpectBackLeavesForTheMap(GameHarness& h, double quiet, stage::EffectId loop = 0,
-                                      const std::function<void()>& at_once = {}) {
+// Presses Back: every effect stops first, then "tap.mp3" plays; `loop`, when not 0, is an effect that must be
+// cut.
+inline void PressBack(GameHarness& h, stage::EffectId loop) {
     h.audio().clear_events();
     h.back();
     h.step();
@@ -35,6 +33,15 @@ inline void ExpectBackLeavesForTheMap(GameHarness& h, double quiet, stage::Effec
     if (loop) {
         EXPECT_FALSE(stage::audio().effect_playing(loop));
     }
+}
+
+// Back in a level: every effect stops, then "tap.mp3" plays, the level map comes at once, and nothing of the
+// level plays on for `quiet` seconds. `loop`, when not 0, is an effect started before that must be cut;
+// `at_once` holds the caller's own checks of the tick Back was taken in.
+inline void ExpectBackLeavesForTheMap(GameHarness& h, double quiet, stage::EffectId loop = 0,
+                                      const std::function<void()>& at_once = {}) {
+    PressBack(h, loop);
+    if (::testing::Test::HasFatalFailure()) return;
     if (at_once) at_once();
     ASSERT_EQ(h.audio().playing().size(), 1u);
     EXPECT_EQ(h.audio().playing()[0].file, "tap.mp3");
@@ -49,16 +56,8 @@ inline void ExpectBackLeavesForTheMap(GameHarness& h, double quiet, stage::Effec
 // `fade` seconds is over the level map runs alone (no covered scene is left under it), and nothing of the scene
 // plays during the fade nor for `quiet` seconds after it. `loop`, when not 0, is an effect that must be cut.
 inline void ExpectBackFadesToTheMap(GameHarness& h, double fade, double quiet, stage::EffectId loop = 0) {
-    h.audio().clear_events();
-    h.back();
-    h.step();
-    ASSERT_GE(h.audio().events().size(), 2u);
-    EXPECT_EQ(h.audio().events()[0].op, "stop_all_effects");
-    EXPECT_EQ(h.audio().events()[1].op, "play_effect");
-    EXPECT_EQ(h.audio().events()[1].file, "tap.mp3");
-    if (loop) {
-        EXPECT_FALSE(stage::audio().effect_playing(loop));
-    }
+    PressBack(h, loop);
+    if (::testing::Test::HasFatalFailure()) return;
     EXPECT_TRUE(h.in_transition());
     h.advance(fade);
     EXPECT_FALSE(h.in_transition());
@@ -97,25 +96,10 @@ inline void ExpectFadeThrough(GameHarness& h, double seconds, stage::Rgb rgb) {
 // fade through black. `loop`, when not 0, is an effect started before that must be cut.
 inline void ExpectBackLeavesForThePlayRoom(GameHarness& h, stage::EffectId loop = 0) {
     stage::Node* game = h.layer<stage::Node>();
-    h.audio().clear_events();
-    h.back();
+    PressBack(h, loop);
+    if (::testing::Test::HasFatalFailure()) return;
+    ExpectFadeThrough(h, 0.5, {0, 0, 0});
     h.step();
-    ASSERT_GE(h.audio().events().size(), 2u);
-    EXPECT_EQ(h.audio().events()[0].op, "stop_all_effects");
-    EXPECT_EQ(h.audio().events()[1].op, "play_effect");
-    EXPECT_EQ(h.audio().events()[1].file, "tap.mp3");
-    if (loop) {
-        EXPECT_FALSE(stage::audio().effect_playing(loop));
-    }
-    ASSERT_TRUE(h.in_transition());
-    h.advance(0.25);
-    EXPECT_EQ(stage::director().fade_alpha(), 255);
-    const stage::Rgba8 mid = h.screenshot().pixel(512, 384);
-    EXPECT_EQ(mid.r + mid.g + mid.b, 0) << "through black";
-    h.advance(0.25 - 2.0 / 60);
-    EXPECT_TRUE(h.in_transition());
-    h.step(2);
-    EXPECT_FALSE(h.in_transition());
     EXPECT_NE(h.screen<Instrument_Viwe>(), nullptr);
     EXPECT_NE(h.layer<stage::Node>(), game);
 }
