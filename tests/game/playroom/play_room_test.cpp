@@ -15,6 +15,7 @@
 #include "game_harness.h"
 #include "level_checks.h"
 #include "particle/particle_system.h"
+#include "scene/director.h"
 #include "scene/sprite.h"
 #include "skeleton/skeleton.h"
 #include "ui/menu.h"
@@ -353,9 +354,10 @@ TEST_F(PlayRoomTest, ACancelledDragPutsTheToyBackAndDoesNothingElse) {
     h.audio().clear_events();
     const int f = h.touch_down(room->thumb(3)->position());
     h.step();
+    h.advance(0.2);
     h.touch_move(f, kOnGirl);
     h.step();
-    EXPECT_EQ(room->copy(3)->position().x, kOnGirl.x);
+    EXPECT_EQ(room->copy(3)->position(), kOnGirl) << "once its hop is over the copy is under the finger";
     h.touch_cancel(f);
     h.step();
     EXPECT_EQ(room->ToyNo, 0);
@@ -366,6 +368,22 @@ TEST_F(PlayRoomTest, ACancelledDragPutsTheToyBackAndDoesNothingElse) {
     EXPECT_EQ(wished(), 3);
     EXPECT_TRUE(idle(room->Girl));
     EXPECT_EQ(h.audio().events().size(), 1u) << "only the pick's tap";
+
+    // A lost lift: the same finger comes down again, on the wisher; the held toy goes back, nothing is
+    // delivered, and the new touch picks nothing there.
+    const int g = h.touch_down(room->thumb(3)->position());
+    h.step();
+    h.touch_move(g, kOnGirl);
+    h.step();
+    director().input().touch_down(g, kBetween);
+    h.step();
+    EXPECT_EQ(room->ToyNo, 0);
+    EXPECT_TRUE(room->thumb(3)->visible());
+    EXPECT_EQ(room->RightCount, 0);
+    EXPECT_EQ(h.effect_count("No_sound.mp3"), 0);
+    h.touch_up(g);
+    h.step();
+    EXPECT_EQ(room->RightCount, 0);
 
 }
 
