@@ -128,7 +128,9 @@ TEST_F(BabyFoodTest, EachWishGoesToTheDrawnBabyAndAWipeStaysWithTheSameBaby) {
         const std::size_t draws = h.random().draws().size();
         f->Char_think();
         // A wipe wish draws nothing.
-        if (c.wish == 1) EXPECT_EQ(h.random().draws().size(), draws);
+        if (c.wish == 1) {
+            EXPECT_EQ(h.random().draws().size(), draws);
+        }
         h.advance(0.5);
         EXPECT_EQ(f->WishChar, c.baby);
         EXPECT_EQ(f->WishNo, c.wish);
@@ -255,7 +257,9 @@ TEST_F(BabyFoodTest, TheFourthCompletionOpensThePanelOnceWithBurstsAtTheRightMou
             h.advance(1);
             EXPECT_EQ(f->Panel->Panel_Open, 0);
         }
-        if (n > 4) EXPECT_EQ(f->Panel->Panel_Open, 0);
+        if (n > 4) {
+            EXPECT_EQ(f->Panel->Panel_Open, 0);
+        }
         h.advance(2);
     }
 }
