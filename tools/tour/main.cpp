@@ -158,7 +158,7 @@ private:
         }
         for (int i = 0; i < 600 && room->Background->is_busy(); ++i) h_.step();
         h_.tap(room->roomPicture(n)->position());
-        h_.advance(0.6);
+        h_.advance(1.1);  // the room's half second, then a game's intro
         wait_settled();
         if (screen<Instrument_Viwe>()) {
             fail("room picture " + std::to_string(n) + " did not open its game");
