@@ -107,6 +107,14 @@ bool RubStep(SkeletonNode* node, const char* slot, Node* lock, double seconds, f
     return true;
 }
 
+bool RubStep(Node* lock, double seconds, int& count, float& alpha, double step) {
+    if (!lock || lock->is_busy()) return false;
+    BusyLock(lock, seconds);
+    ++count;
+    alpha = float(double(alpha) - step);
+    return true;
+}
+
 Sprite* DimPopup(Node* parent, int z, uint8_t opacity, const char* picture) {
     const Vec2 win = WinSize();
     Sprite* dim = Sprite::create(picture);

@@ -74,6 +74,10 @@ stage::ParticleSystem* StarTrail(stage::Node* parent, stage::Vec2 from, stage::V
 bool RubStep(stage::SkeletonNode* node, const char* slot, stage::Node* lock, double seconds, float step,
              float doneBelow);
 
+// RubStep on a count: nothing while `lock` runs an action; else one step locks it for `seconds`, adds one to
+// `count` and takes `step` off `alpha` in double precision, stored as float (unclamped). True when it stepped.
+bool RubStep(stage::Node* lock, double seconds, int& count, float& alpha, double step);
+
 // DimPopup: the black overlay `picture` under a popup, at the window centre, FitScale, added to `parent`
 // at depth z with `opacity`.
 stage::Sprite* DimPopup(stage::Node* parent, int z, uint8_t opacity = 0, const char* picture = "bg_black.png");

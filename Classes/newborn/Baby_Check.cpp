@@ -322,28 +322,290 @@ void Baby_Check::onTouchMoved(Touch* touch) {
     }
 }
 
-void Baby_Check::moveTissue(Vec2 p) { TissueUse->set_position(p); }
+void Baby_Check::moveTissue(Vec2 p) {
+    TissueUse->set_position(p);
+    const Rect box = TissueUse->bounds();
+    const bool boy = box.intersects(BoyNose->bounds()), girl = box.intersects(GirlNose->bounds());
+    // The rub plays on while the tissue is over a nose still to wipe; it stops anywhere else.
+    if ((boy && !BoyWiped) || (girl && !GirlWiped))
+        StartLoopSound(RubSoundId, "sc3_vata_stick.mp3");
+    else
+        StopLoopSound(RubSoundId);
+    if (boy && !BoyWiped) rubStep(true);
+    if (girl && !GirlWiped) rubStep(false);
+}
+
+void Baby_Check::rubStep(bool boy) {
+    SkeletonNode* baby = boy ? Boy : Girl;
+    uint8_t& busy = boy ? BoyBusy : GirlBusy;
+    int& count = boy ? BoyWipeCount : GirlWipeCount;
+    float& alpha = boy ? BoyBubbleAlpha : GirlBubbleAlpha;
+    // The boy's step locks all input, the girl's only her nose.
+    if (!RubStep(boy ? static_cast<Node*>(Background) : GirlNose, 0.25, count, alpha, 0.05)) return;
+    (boy ? BoyNoseHint : GirlNoseHint)->set_visible(false);
+    if (!busy) {
+        if (!boy) {
+            mHelper::hideSlot(Girl, "Eyeliner_Girl_Left");
+            mHelper::hideSlot(Girl, "Eyeliner_Girl_Right");
+        }
+        busy = 1;
+        TwinRig::React(baby, boy ? "Tissue_apply" : "Tissue_apply_G", true);
+    }
+    mHelper::SetOpacityItem(baby, "bubble", alpha);
+    if (count != 20) return;
+    Char_Expression(boy ? 1 : 2, 2);
+    (boy ? BoyWiped : GirlWiped) = 1;
+    mHelper::hideSlot(baby, "bubble");
+    Tasks.Mark(boy ? BoyTissueDone : GirlTissueDone);
+    Setting_check();
+    ToolComplet(boy ? 1 : 2);
+    StopLoopSound(RubSoundId);
+    if (boy ? GirlWiped : BoyWiped) tissueLeaves();
+    const double back = 30 + 10 * (double(rand32("bubble")) / 4294967296.0);
+    if (boy)
+        after("Boy_MakeBabul", back, [this] { Boy_MakeBabul(); });
+    else
+        after("Girl_MakeBabul", back, [this] { Girl_MakeBabul(); });
+}
+
+void Baby_Check::tissueLeaves() {
+    ToolNo = 0;
+    TissueUse->set_z(9);
+    TissueUse->stop_all();
+    TissueUse->run(act::sequence({act::move_to(0.3, below(TissueUse)), act::hide()}));
+}
+
+void Baby_Check::Boy_MakeBabul() {
+    mHelper::showSlot(Boy, "bubble");
+    BoyWiped = 0;
+    BoyWipeCount = 0;
+    BoyBubbleAlpha = 1.0f;
+}
+
+void Baby_Check::Girl_MakeBabul() {
+    mHelper::showSlot(Girl, "bubble");
+    GirlWiped = 0;
+    GirlWipeCount = 0;
+    GirlBubbleAlpha = 1.0f;
+}
 
 void Baby_Check::moveStethoscope(Vec2 p) {
     Probe->set_position(p.x, p.y + 100);
     StethoscopeUse->set_position(p);
+    if (distance(Probe->position(), BoyStethoscopeRing->position()) < 20)
+        listen(true);
+    else if (distance(Probe->position(), GirlStethoscopeRing->position()) < 20)
+        listen(false);
+}
+
+void Baby_Check::listen(bool boy) {
+    BoyStethoscopeRing->set_visible(false);
+    GirlStethoscopeRing->set_visible(false);
+    // The boy holds still while he is listened to; the girl idles on till her laugh.
+    if (boy) Boy->clear_tracks();
+    (boy ? BoyBusy : GirlBusy) = 1;
+    Tasks.Mark(boy ? BoyStethoscopeDone : GirlStethoscopeDone);
+
+    const float side = boy ? 1.0f : -1.0f;
+    Stethoscope->set_position(boy ? Vec2{954, 500} : Vec2{70, 500});
+    Stethoscope->set_scale(0.97f * side, 0.97f);
+    Stethoscope->set_visible(true);
+    Stethoscope->set_clip(0, "Stethoscope1", false);
+    Stethoscope->queue_clip(0, "Stethoscope2", false);
+    Stethoscope->queue_clip(0, "Stethoscope2", false);
+    Stethoscope->run(act::sequence({act::wait(3), act::move_by(0.3, {500 * side, 0}), act::hide()}));
+
+    StethoscopeUse->run(act::repeat(2, SoundAction::create("heart.mp3", 2)));
+    StethoscopeUse->run(act::repeat(2, SoundAction::create("x-ray.mp3", 1.87)));
+    StethoscopeUse->set_position(boy ? Vec2{652, 275.5f} : Vec2{286.5f, 275.5f});
+    const int who = boy ? 1 : 2;
+    Background->run(act::sequence({act::wait(3), act::call([this, who] { ToolComplet(who); })}));
+    Background->run(act::sequence({act::wait(3), act::call([this, who] { Char_Expression(who, 2); })}));
+    StethoscopeUse->run(act::sequence({act::wait(3), act::move_to(0.2, StethoscopeThumb->position()), act::hide()}));
+    StethoscopeThumb->run(act::sequence({act::wait(3.2), act::show()}));
+    ToolNo = 0;
 }
 
 void Baby_Check::moveThermometer(Vec2 p) {
     Probe->set_position(p.x - 70, p.y + 90);
     ThermometerUse->set_position(p);
+    if (distance(Probe->position(), BoyMouth->position()) < 20)
+        measure(true);
+    else if (distance(Probe->position(), GirlMouth->position()) < 20)
+        measure(false);
+}
+
+void Baby_Check::measure(bool boy) {
+    const Vec2 win = WinSize();
+    TempLabel->set_text("00F");
+    Needle->set_position(165, Meter->content_size().h / 2);
+    BoyMouthHint->set_visible(false);
+    GirlMouthHint->set_visible(false);
+    (boy ? BoyBusy : GirlBusy) = 1;
+    TwinRig::React(boy ? Boy : Girl, "Thermametor", false);
+    Tasks.Mark(boy ? BoyThermometerDone : GirlThermometerDone);
+    PlayEffect("thermomiter.mp3");
+    BusyLock(Background, 2.6);
+    ThermometerUse->set_visible(false);
+    ThermometerThumb->run(act::sequence({act::wait(2.4), act::show()}));
+    const int who = boy ? 1 : 2;
+    const auto read = [this] { return act::call([this] { Set_temperature(); }); };
+    Meter->run(act::sequence({act::move_to(0.2, {win.x / 2, win.y - 70}), act::wait(0.2), read(), act::wait(0.5),
+                              read(), act::wait(0.5), read(), act::wait(0.4),
+                              act::call([this, who] { ToolComplet(who); }),
+                              act::move_to(0.2, {win.x / 2, win.y + 150})}));
+    if (boy)
+        after("Boy_Idel", 2.1, [this] { Boy_Idel(); });
+    else
+        after("Girl_Idel", 2.1, [this] { Girl_Idel(); });
+    ToolNo = 0;
+}
+
+void Baby_Check::Set_temperature() {
+    const int s = TempStep;
+    TempStep = s + 1;
+    switch (s) {
+        case 0:
+            Needle->run(act::move_by(0.5, {-55, 0}));
+            TempLabel->set_text("25F");
+            break;
+        case 1:
+            Needle->run(act::move_by(0.5, {-55, 0}));
+            TempLabel->set_text("50F");
+            break;
+        case 2:
+            TempStep = 0;
+            TempLabel->set_text("104F");
+            break;
+        default: break;
+    }
 }
 
 void Baby_Check::moveIcePack(Vec2 p) {
     Probe->set_position(p);
     IcePackUse->set_position(p);
+    if (distance(Probe->position(), BoyIceRing->position()) < 20)
+        cool(true);
+    else if (distance(Probe->position(), GirlIceRing->position()) < 20)
+        cool(false);
 }
 
-void Baby_Check::moveMedicine(Vec2 p) { MedicineUse->set_position(p); }
+void Baby_Check::cool(bool boy) {
+    ToolNo = 0;
+    IcePackUse->set_position((boy ? BoyIceRing : GirlIceRing)->position());
+    Clock->set_visible(true);
+    Tasks.Mark(boy ? BoyIceDone : GirlIceDone);
+    BoyIceRing->set_visible(false);
+    GirlIceRing->set_visible(false);
+    ClockHand->run(act::rotate_by(6, 360));
+    // 21 taps of the ice bag; they lock input too.
+    Background->run(act::repeat(21, act::sequence({act::wait(0.15), SoundAction::create("put_icebag.mp3", 0.13)})));
+    Clock->run(act::sequence({act::wait(6.2), act::hide()}));
+    const int who = boy ? 1 : 2;
+    Background->run(act::sequence({act::wait(6), act::call([this, who] { ToolComplet(who); })}));
+    Background->run(act::sequence({act::wait(6), act::call([this, who] { Char_Expression(who, 1); })}));
+    IcePackUse->run(act::sequence({act::wait(6), act::place({-200, -200}), act::hide()}));
+    IcePackThumb->run(act::sequence({act::wait(6), act::show()}));
+    // Only the first cooling of a baby takes its glow away.
+    if (boy && BoyFever >= 1)
+        every("RemoveRed", 0.4, 7, 0.2, [this] { RemoveRed(); });
+    else if (!boy && GirlFever >= 1)
+        every("RemoveGRed", 0.4, 7, 0.2, [this] { RemoveGRed(); });
+}
+
+void Baby_Check::RemoveRed() {
+    BoyFever = float(double(BoyFever) - 0.1);
+    mHelper::SetOpacityItem(Boy, "ice_red", BoyFever);
+    if (BoyFever <= 0.3f) mHelper::hideSlot(Boy, "ice_red");
+}
+
+void Baby_Check::RemoveGRed() {
+    GirlFever = float(double(GirlFever) - 0.1);
+    mHelper::SetOpacityItem(Girl, "ice_red", GirlFever);
+    if (GirlFever <= 0.3f) mHelper::hideSlot(Girl, "ice_red");
+}
+
+void Baby_Check::moveMedicine(Vec2 p) {
+    MedicineUse->set_position(p);
+    const Rect pill = MedicineUse->bounds();
+    if (pill.intersects(BoyMouth->bounds()))
+        takePill(true);
+    else if (pill.intersects(GirlMouth->bounds()))
+        takePill(false);
+}
+
+void Baby_Check::takePill(bool boy) {
+    Tasks.Mark(boy ? BoyMedicineDone : GirlMedicineDone);
+    Setting_check();
+    BoyMouthHint->set_visible(false);
+    GirlMouthHint->set_visible(false);
+    BusyLock(Background, 2.1);
+    ToolNo = 0;
+    PlayEffect(boy ? "baby_sade.mp3" : "baby_sade2.mp3");
+    SkeletonNode* baby = boy ? Boy : Girl;
+    TwinRig::React(baby, boy ? "Sad_Eb" : "Sad_Eb_G", false);
+    if (boy)
+        after("Boy_Idel", 2, [this] { Boy_Idel(); });
+    else
+        after("Girl_Idel", 2, [this] { Girl_Idel(); });
+    mHelper::hideSlot(baby, boy ? "Eyebrow_Boy" : "Eyebrow_Girl");
+    // The other mouth stood open: that baby idles at once.
+    if (boy)
+        Girl_Idel();
+    else
+        Boy_Idel();
+    // The pill hops into the mouth and vanishes.
+    MedicineUse->set_position((boy ? BoyMouth : GirlMouth)->position());
+    MedicineUse->run(act::sequence({act::together({act::scale_to(0.4, 0.0f), act::jump_by(0.4, {0, 0}, 20, 1)}),
+                                    act::hide(), act::scale_to(0, FitScaleX(), FitScaleY())}));
+}
 
 void Baby_Check::moveSpoon(Vec2 p) {
     Probe->set_position(p.x - 130, p.y);
     SpoonUse->set_position(p);
+    const Rect bowl = Probe->bounds();
+    if (bowl.intersects(BoyMouth->bounds()))
+        sip(true);
+    else if (bowl.intersects(GirlMouth->bounds()))
+        sip(false);
+}
+
+void Baby_Check::sip(bool boy) {
+    BoyMouthHint->set_visible(false);
+    GirlMouthHint->set_visible(false);
+    // Only the boy's sip counts as the syrup task.
+    if (boy) Tasks.Mark(SyrupDone);
+    TwinRig::React(boy ? Boy : Girl, "Eat_Idle", false);
+    SpoonSyrup->run(SoundAction::create("Sip.mp3", 1.78));
+    SpoonUseSyrup->run(act::fade_to(2, 0));
+    SpoonUse->set_position(boy ? Vec2{823, 410.5f} : Vec2{463.5f, 410.5f});
+    SpoonUse->run(act::sequence({act::wait(2), act::move_to(0.2, SyrupBottle->position()), act::hide(),
+                                 act::move_to(0.2, Spoon->position()), act::hide()}));
+    SpoonSyrup->set_opacity(0);
+    Spoon->run(act::sequence({act::wait(2.2), act::show()}));
+    SyrupBottle->run(act::sequence({act::wait(2.2), act::fade_to(0, 255)}));
+    ToolNo = 0;
+    if (boy) Tasks.Mark(SpoonDone);
+    const int who = boy ? 1 : 2;
+    Background->run(act::sequence({act::wait(2), act::call([this, who] { ToolComplet(who); })}));
+    Background->run(act::sequence({act::wait(2), act::call([this, who] { Char_Expression(who, 2); })}));
+}
+
+void Baby_Check::Char_Expression(int who, int type) {
+    if (type != 1 && type != 2) return;
+    const bool boy = who == 1;
+    const char* sound = boy ? (type == 1 ? "b_happy_1.mp3" : "b_happy_2.mp3")
+                            : (type == 1 ? "b_happy_2.mp3" : "g_happy_2.mp3");
+    const char* clip = boy ? (type == 1 ? "Happy_Eb" : "Laugh") : (type == 1 ? "Happy" : "Laugh");
+    PlayEffect(sound);
+    TwinRig::React(boy ? Boy : Girl, clip, 2, idleOf(boy));
+}
+
+void Baby_Check::Setting_check() { Tasks.Check(Panel); }
+
+void Baby_Check::ToolComplet(int baby) {
+    Setting_check();
+    CompleteBurst(this, baby == 1 ? Vec2{688, 399} : Vec2{325, 399}, 50);
 }
 
 // ---- touch ended ----------------------------------------------------------------------------------------------
@@ -455,21 +717,3 @@ void Baby_Check::release() {
 void Baby_Check::onKeyReleased(int code) {
     if (code == kKeyBack) BackToLevelScreen();
 }
-
-// ---- the tools at work ------------------------------------------------------------------------------------------
-
-void Baby_Check::rubStep(bool) {}
-void Baby_Check::tissueLeaves() {}
-void Baby_Check::listen(bool) {}
-void Baby_Check::measure(bool) {}
-void Baby_Check::cool(bool) {}
-void Baby_Check::takePill(bool) {}
-void Baby_Check::sip(bool) {}
-void Baby_Check::RemoveRed() {}
-void Baby_Check::RemoveGRed() {}
-void Baby_Check::Char_Expression(int, int) {}
-void Baby_Check::Set_temperature() {}
-void Baby_Check::Setting_check() {}
-void Baby_Check::ToolComplet(int) {}
-void Baby_Check::Boy_MakeBabul() {}
-void Baby_Check::Girl_MakeBabul() {}
