@@ -516,13 +516,13 @@ void Baby_Check::cool(bool boy) {
 void Baby_Check::RemoveRed() {
     BoyFever = float(double(BoyFever) - 0.1);
     mHelper::SetOpacityItem(Boy, "ice_red", BoyFever);
-    if (BoyFever <= 0.3f) mHelper::hideSlot(Boy, "ice_red");
+    if (BoyFever <= 0.3) mHelper::hideSlot(Boy, "ice_red");
 }
 
 void Baby_Check::RemoveGRed() {
     GirlFever = float(double(GirlFever) - 0.1);
     mHelper::SetOpacityItem(Girl, "ice_red", GirlFever);
-    if (GirlFever <= 0.3f) mHelper::hideSlot(Girl, "ice_red");
+    if (GirlFever <= 0.3) mHelper::hideSlot(Girl, "ice_red");
 }
 
 void Baby_Check::moveMedicine(Vec2 p) {

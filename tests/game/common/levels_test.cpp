@@ -202,6 +202,24 @@ const Row kRows[] = {
          h.advance(0.7);
          return [&h, c] { h.touch_down(c->MedicineBox->position()); };
      }},
+    {"tissueRubLoopByAMove", "sc3_vata_stick.mp3",
+     [](GameHarness& h) -> Trigger {
+         h.open_level(6);
+         h.advance(0.5);  // page 1 slides in
+         auto* c = h.screen<Baby_Check>();
+         const int f = h.touch_down(c->TissueThumb->position());
+         h.step();
+         return [&h, f, c] { h.touch_move(f, c->BoyNose->position()); };
+     }},
+    {"icePackTapsByAnAction", "put_icebag.mp3",
+     [](GameHarness& h) -> Trigger {
+         h.open_level(6);
+         h.advance(0.5);
+         auto* c = h.screen<Baby_Check>();
+         move(h, c->IcePackThumb->position(), c->BoyIceRing->position());
+         h.advance(3);
+         return {};
+     }},
     {"cradlesFourthPartSnappedByAMove", "done.mp3",
      [](GameHarness& h) -> Trigger {
          h.open_level(7);

@@ -494,4 +494,493 @@ TEST_F(BabyCheckTest, BackWhileTheSyrupPoursAndAToolIsHeldLeavesNothingPlaying) 
     h.step();
 }
 
+// ---- the tools at work ------------------------------------------------------------------------------------------
+
+constexpr Vec2 kBoyNose{696, 450}, kGirlNose{352, 450};
+constexpr Vec2 kBoyMouth{687.5f, 422.5f}, kGirlMouth{324, 422.5f};
+constexpr Vec2 kBoyHeart{639, 396}, kGirlHeart{302, 396.5f};
+constexpr Vec2 kBoyIce{680, 554}, kGirlIce{333, 554};
+
+class BabyCheckTools2 : public BabyCheckTest {
+protected:
+    void page(int n) {
+        if (c->PageNo != n) turn(n == 2 ? c->NextArrow : c->PrevArrow);
+    }
+
+    int hold(Sprite* thumb) {
+        const int f = h.touch_down(thumb->position());
+        h.step();
+        return f;
+    }
+
+    void moveTo(int f, Vec2 p) {
+        h.touch_move(f, p);
+        h.step();
+    }
+
+    void lift(int f) {
+        h.touch_up(f);
+        h.step();
+    }
+
+    // Rubs one nose with the tissue in hand, one move a tick, until its count reaches `upTo`.
+    void rub(int f, bool boy, int upTo) {
+        const int& count = boy ? c->BoyWipeCount : c->GirlWipeCount;
+        for (int i = 0; i < 2000 && count < upTo; ++i) moveTo(f, (boy ? kBoyNose : kGirlNose) + Vec2{float(i % 2), 0});
+    }
+
+    void tissue(bool boy) {
+        page(1);
+        const int f = hold(c->TissueThumb);
+        rub(f, boy, 20);
+        lift(f);
+        h.advance(0.5);
+    }
+    // A tool dragged from its thumb to the touch point `at`, held one tick there and let go.
+    void apply(Sprite* thumb, Vec2 at, double after) {
+        const int f = hold(thumb);
+        moveTo(f, at);
+        lift(f);
+        h.advance(after);
+    }
+    void stethoscope(bool boy) {
+        page(1);
+        apply(c->StethoscopeThumb, (boy ? kBoyHeart : kGirlHeart) - Vec2{0, 100}, 3.3);
+    }
+    void thermometer(bool boy) {
+        page(1);
+        apply(c->ThermometerThumb, (boy ? kBoyMouth : kGirlMouth) + Vec2{70, -90}, 2.7);
+    }
+    void ice(bool boy) {
+        page(1);
+        apply(c->IcePackThumb, boy ? kBoyIce : kGirlIce, 6.3);
+    }
+    void medicine(bool boy) {
+        page(2);
+        apply(c->MedicineBox, boy ? kBoyMouth : kGirlMouth, 2.2);
+    }
+    void syrup(bool boy) {
+        page(2);
+        h.tap(c->SyrupBottle->position());
+        h.advance(1.0);
+        apply(c->Spoon, (boy ? kBoyMouth : kGirlMouth) + Vec2{130, 0}, 2.4);
+    }
+
+    int bursts() {
+        int n = 0;
+        for (Node* ch : c->children())
+            if (dynamic_cast<ParticleSystem*>(ch) && ch->z() == 50) ++n;
+        return n;
+    }
+
+    bool playingNow(const std::string& file) {
+        for (const auto& e : h.audio().playing())
+            if (e.file == file) return true;
+        return false;
+    }
+};
+
+TEST_F(BabyCheckTools2, TwentyRubStepsTakeAtLeastFourAndThreeQuarterSecondsAndTheTissueStaysInHand) {
+    open();
+    const int laughs = h.effect_count("b_happy_2.mp3"), done = h.effect_count("done.mp3");
+    const int f = hold(c->TissueThumb);
+    rub(f, true, 1);
+    const double t0 = h.time();
+    EXPECT_TRUE(c->Background->is_busy()) << "the step locks for 0.25 s";
+    EXPECT_EQ(c->Boy->current_clip(0), "Tissue_apply");
+    EXPECT_FALSE(c->BoyNoseHint->visible());
+    EXPECT_TRUE(c->GirlNoseHint->visible());
+    rub(f, true, 20);
+    EXPECT_NEAR(h.time() - t0, 4.75, 1e-6);
+    float alpha = 1.0f;  // steps in double, stored as float
+    for (int i = 0; i < 20; ++i) alpha = float(double(alpha) - 0.05);
+    EXPECT_EQ(c->BoyBubbleAlpha, alpha);
+    EXPECT_EQ(c->BoyWiped, 1);
+    EXPECT_EQ(SlotAlpha(c->Boy, "bubble"), 0.0f);
+    EXPECT_TRUE(c->Tasks.IsDone(Baby_Check::BoyTissueDone));
+    EXPECT_EQ(c->Boy->current_clip(0), "Laugh");
+    EXPECT_EQ(h.effect_count("b_happy_2.mp3") - laughs, 1);
+    EXPECT_EQ(h.effect_count("done.mp3") - done, 1);
+    EXPECT_EQ(bursts(), 1);
+    EXPECT_EQ(c->ToolNo, 1) << "the tissue stays in hand for the other nose";
+    EXPECT_FALSE(playingNow("sc3_vata_stick.mp3"));
+    // A clean nose takes no rubbing.
+    h.advance(0.3);
+    moveTo(f, kBoyNose);
+    EXPECT_EQ(c->BoyWipeCount, 20);
+    EXPECT_FALSE(c->Background->is_busy());
+    lift(f);
+    EXPECT_EQ(c->Boy->track_size(0), 500u) << "the rubbed baby idles again at the release";
+}
+
+TEST_F(BabyCheckTools2, ALiftedFingerKeepsTheCountAndTheSecondNoseSendsTheTissueAway) {
+    open();
+    int f = hold(c->TissueThumb);
+    rub(f, false, 5);
+    EXPECT_EQ(SlotAlpha(c->Girl, "Eyeliner_Girl_Left"), 0.0f) << "her eyes close";
+    EXPECT_FLOAT_EQ(SlotAlpha(c->Girl, "bubble"), c->GirlBubbleAlpha);
+    EXPECT_TRUE(c->GirlNose->is_busy());
+    EXPECT_FALSE(c->Background->is_busy()) << "her step locks only her nose";
+    lift(f);
+    EXPECT_EQ(c->GirlBusy, 0);
+    EXPECT_EQ(SlotAlpha(c->Girl, "Eyeliner_Girl_Left"), 1.0f);
+    h.advance(1);
+    f = hold(c->TissueThumb);
+    rub(f, false, 6);
+    EXPECT_EQ(c->GirlWipeCount, 6);
+    rub(f, false, 20);
+    EXPECT_EQ(c->ToolNo, 1);
+    EXPECT_TRUE(c->Tasks.IsDone(Baby_Check::GirlTissueDone));
+    // The second nose: the tissue drops away at once.
+    rub(f, true, 20);
+    EXPECT_EQ(c->ToolNo, 0);
+    EXPECT_EQ(c->TissueUse->z(), 9);
+    const float x = c->TissueUse->position().x;
+    h.advance(0.31);
+    EXPECT_FALSE(c->TissueUse->visible());
+    EXPECT_EQ(c->TissueUse->position(), (Vec2{x, -100}));
+    lift(f);
+    EXPECT_EQ(c->PageNo, 1);
+}
+
+TEST_F(BabyCheckTools2, TheRubLoopStartsOverANoseToWipePlaysOnAndStopsOnlyOffIt) {
+    open();
+    const int f = hold(c->TissueThumb);
+    const auto starts = [&] { return h.effect_count("sc3_vata_stick.mp3"); };
+    for (int i = 0; i < 30; ++i) moveTo(f, kBoyNose + Vec2{float(i % 3), 0});
+    EXPECT_EQ(starts(), 1) << "no stutter over the nose";
+    EXPECT_TRUE(playingNow("sc3_vata_stick.mp3"));
+    moveTo(f, kGirlNose);
+    EXPECT_EQ(starts(), 1);
+    EXPECT_TRUE(playingNow("sc3_vata_stick.mp3"));
+    moveTo(f, kNowhere);
+    EXPECT_FALSE(playingNow("sc3_vata_stick.mp3"));
+    moveTo(f, kNowhere + Vec2{5, 0});
+    EXPECT_EQ(starts(), 1);
+    moveTo(f, kBoyNose);
+    EXPECT_EQ(starts(), 2);
+    rub(f, true, 20);
+    EXPECT_FALSE(playingNow("sc3_vata_stick.mp3"));
+    for (int i = 0; i < 5; ++i) moveTo(f, kBoyNose + Vec2{float(i), 0});
+    EXPECT_EQ(starts(), 2) << "a clean nose plays no rub";
+    EXPECT_FALSE(playingNow("sc3_vata_stick.mp3"));
+    moveTo(f, kGirlNose);
+    EXPECT_EQ(starts(), 3);
+    lift(f);
+    EXPECT_FALSE(playingNow("sc3_vata_stick.mp3")) << "the release stops it";
+}
+
+class BabyCheckBubble : public BabyCheckTools2, public ::testing::WithParamInterface<uint32_t> {};
+
+TEST_P(BabyCheckBubble, TheSnotBubbleComesBackBetweenThirtyAndFortySecondsAndTheTaskStaysDone) {
+    const uint32_t r = GetParam();
+    open();
+    h.random().push_for("bubble", {r});
+    const int f = hold(c->TissueThumb);
+    rub(f, true, 20);
+    const double t0 = h.time() - h.dt();
+    const double back = 30 + 10 * (double(r) / 4294967296.0);
+    lift(f);
+    h.advance(back - 0.02 - (h.time() - t0));
+    EXPECT_EQ(SlotAlpha(c->Boy, "bubble"), 0.0f);
+    EXPECT_EQ(c->BoyWiped, 1);
+    h.advance(0.04);
+    EXPECT_EQ(SlotAlpha(c->Boy, "bubble"), 1.0f);
+    EXPECT_EQ(c->BoyWiped, 0);
+    EXPECT_EQ(c->BoyWipeCount, 0);
+    EXPECT_FLOAT_EQ(c->BoyBubbleAlpha, 1.0f);
+    EXPECT_TRUE(c->Tasks.IsDone(Baby_Check::BoyTissueDone));
+}
+
+INSTANTIATE_TEST_SUITE_P(Draws, BabyCheckBubble, ::testing::Values(0u, 4294967295u));
+
+TEST_F(BabyCheckTools2, BackBeforeTheBubbleReturnsLeavesNothingBehind) {
+    open();
+    const int f = hold(c->TissueThumb);
+    rub(f, true, 20);
+    lift(f);
+    ExpectBackLeavesForTheMap(h, 41);
+}
+
+struct Reach {
+    const char* name;
+    int tool;  // 2 stethoscope, 3 thermometer
+    float off;
+    bool hits;
+};
+
+class BabyCheckReach : public BabyCheckTools2, public ::testing::WithParamInterface<Reach> {};
+
+TEST_P(BabyCheckReach, AProbeReachesItsTargetBelowTwentyUnits) {
+    const Reach& row = GetParam();
+    open();
+    Sprite* thumb = row.tool == 2 ? c->StethoscopeThumb : c->ThermometerThumb;
+    const Vec2 at = row.tool == 2 ? kBoyHeart + Vec2{row.off, -100} : kBoyMouth + Vec2{70 + row.off, -90};
+    const int f = hold(thumb);
+    moveTo(f, at);
+    EXPECT_EQ(c->ToolNo, row.hits ? 0 : row.tool);
+    EXPECT_EQ(c->Tasks.IsDone(row.tool == 2 ? Baby_Check::BoyStethoscopeDone : Baby_Check::BoyThermometerDone),
+              row.hits);
+    lift(f);
+}
+
+INSTANTIATE_TEST_SUITE_P(Tools, BabyCheckReach,
+                         ::testing::Values(Reach{"stethoscopeAt19_9", 2, 19.9f, true},
+                                           Reach{"stethoscopeAt20", 2, 20, false},
+                                           Reach{"thermometerAt19_9", 3, 19.9f, true},
+                                           Reach{"thermometerAt20", 3, 20, false}),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(BabyCheckTools2, TheStethoscopeListensThreeSecondsThenTheBabyLaughs) {
+    open();
+    const int f = hold(c->StethoscopeThumb);
+    moveTo(f, kBoyHeart - Vec2{0, 100});
+    const double t0 = h.time() - h.dt();
+    lift(f);
+    EXPECT_TRUE(c->Stethoscope->visible());
+    EXPECT_EQ(c->Stethoscope->position(), (Vec2{954, 500}));
+    EXPECT_FLOAT_EQ(c->Stethoscope->scale_x(), 0.97f);
+    EXPECT_EQ(c->Stethoscope->current_clip(0), "Stethoscope1");
+    EXPECT_EQ(c->Stethoscope->track_size(0), 3u);
+    EXPECT_EQ(c->StethoscopeUse->position(), (Vec2{652, 275.5f}));
+    EXPECT_EQ(c->Boy->current_clip(0), "") << "he holds still";
+    EXPECT_EQ(h.effect_count("heart.mp3"), 1);
+    EXPECT_EQ(h.effect_count("x-ray.mp3"), 1);
+    EXPECT_FALSE(c->BoyStethoscopeRing->visible());
+    const int done = h.effect_count("done.mp3");
+    h.advance(3 - (h.time() - t0) - 0.02);
+    EXPECT_TRUE(c->Background->is_busy()) << "a tick inside the 3 s lock";
+    EXPECT_EQ(bursts(), 0);
+    h.advance(0.04);
+    EXPECT_FALSE(c->Background->is_busy());
+    EXPECT_EQ(bursts(), 1);
+    EXPECT_EQ(h.effect_count("done.mp3") - done, 1);
+    EXPECT_EQ(c->Boy->current_clip(0), "Laugh");
+    EXPECT_EQ(h.effect_count("heart.mp3"), 2);
+    h.advance(0.3);
+    EXPECT_TRUE(c->StethoscopeThumb->visible());
+    EXPECT_FALSE(c->Stethoscope->visible());
+    h.advance(2);
+    EXPECT_EQ(c->Boy->track_size(0), 500u) << "idle 2 s after the laugh";
+
+    // The girl goes on idling while she is listened to, and the rig stands mirrored at the left.
+    const int g = hold(c->StethoscopeThumb);
+    moveTo(g, kGirlHeart - Vec2{0, 100});
+    lift(g);
+    EXPECT_GT(c->Girl->track_size(0), 400u);
+    EXPECT_EQ(c->Stethoscope->position(), (Vec2{70, 500}));
+    EXPECT_FLOAT_EQ(c->Stethoscope->scale_x(), -0.97f);
+    EXPECT_EQ(c->GirlBusy, 1);
+}
+
+TEST_F(BabyCheckTools2, TheMeterDropsInReadsThreeTimesAndLeavesWithTheBurst) {
+    open();
+    for (int round = 0; round < 2; ++round) {
+        const int f = hold(c->ThermometerThumb);
+        moveTo(f, (round ? kGirlMouth : kBoyMouth) + Vec2{70, -90});
+        const double t0 = h.time() - h.dt();  // the hit came in the input phase of this tick
+        EXPECT_EQ(c->TempLabel->text(), "00F");
+        EXPECT_FLOAT_EQ(c->Needle->position().x, 165);
+        EXPECT_FALSE(c->ThermometerUse->visible());
+        EXPECT_EQ((round ? c->Girl : c->Boy)->current_clip(0), "Thermametor");
+        lift(f);
+        const auto at = [&](double t) { h.advance(t - (h.time() - t0)); };
+        const struct {
+            double t;
+            const char* text;
+        } reads[] = {{0.38, "00F"}, {0.42, "25F"}, {0.88, "25F"}, {0.92, "50F"}, {1.38, "50F"}, {1.42, "104F"}};
+        for (const auto& r : reads) {
+            at(r.t);
+            EXPECT_EQ(c->TempLabel->text(), r.text) << r.t;
+        }
+        at(1.78);
+        const int b = bursts();
+        at(1.82);
+        EXPECT_EQ(bursts(), b + 1);
+        at(2.58);
+        EXPECT_TRUE(c->Background->is_busy());
+        at(2.62);
+        EXPECT_FALSE(c->Background->is_busy());
+        EXPECT_NEAR(c->Needle->position().x, 55, 1e-3);
+        EXPECT_EQ(c->Meter->position(), (Vec2{512, 768 + 150}));
+        EXPECT_EQ(c->TempStep, 0);
+        EXPECT_TRUE(c->ThermometerThumb->visible());
+    }
+}
+
+TEST_F(BabyCheckTools2, TheIcePackTapsTwentyOneTimesWhileTheGlowFadesOnceAndTheClockTurnsOnce) {
+    open();
+    const int f = hold(c->IcePackThumb);
+    moveTo(f, kBoyIce);
+    const double t0 = h.time() - h.dt();
+    const auto at = [&](double t) { h.advance(t - (h.time() - t0)); };
+    lift(f);
+    EXPECT_EQ(c->IcePackUse->position(), kBoyIce);
+    EXPECT_TRUE(c->Clock->visible());
+    at(2.58);
+    EXPECT_GT(c->BoyFever, 0.35f);
+    at(2.62);
+    EXPECT_NEAR(c->BoyFever, 0.3f, 1e-6f);
+    EXPECT_EQ(SlotAlpha(c->Boy, "ice_red"), 0.0f);
+    at(3.02);
+    EXPECT_NEAR(c->BoyFever, 0.2f, 1e-6f);
+    EXPECT_EQ(SlotAlpha(c->Boy, "ice_red"), 0.0f);
+    at(5.86);
+    EXPECT_EQ(h.effect_count("put_icebag.mp3"), 21);
+    EXPECT_TRUE(c->Background->is_busy());
+    at(5.9);
+    EXPECT_EQ(h.effect_count("b_happy_1.mp3"), 0);
+    at(6.02);
+    EXPECT_FLOAT_EQ(c->ClockHand->rotation(), 360) << "one full turn";
+    EXPECT_EQ(c->Boy->current_clip(0), "Happy_Eb");
+    EXPECT_EQ(h.effect_count("b_happy_1.mp3"), 1);
+    EXPECT_TRUE(c->IcePackThumb->visible());
+    EXPECT_FALSE(c->IcePackUse->visible());
+    at(6.22);
+    EXPECT_FALSE(c->Clock->visible());
+    // A second cooling leaves the fever value alone.
+    apply(c->IcePackThumb, kBoyIce, 6.3);
+    EXPECT_EQ(h.effect_count("put_icebag.mp3"), 42);
+    EXPECT_NEAR(c->BoyFever, 0.2f, 1e-6f);
+    EXPECT_EQ(SlotAlpha(c->Boy, "ice_red"), 0.0f);
+    EXPECT_FLOAT_EQ(SlotAlpha(c->Girl, "ice_red"), 1.0f);
+}
+
+TEST_F(BabyCheckTools2, AGivenPillSendsTheOtherBabyToIdleAtOnceAndTheFedOneAfterTwoSeconds) {
+    open();
+    // A laugh's pending idle is cancelled by the medicine box.
+    stethoscope(true);
+    page(2);
+    const int f = hold(c->MedicineBox);
+    h.advance(2.5);
+    EXPECT_EQ(c->Boy->current_clip(0), "Eat_Idle") << "no idle came back";
+    moveTo(f, kGirlMouth);
+    EXPECT_EQ(c->Girl->current_clip(0), "Sad_Eb_G");
+    EXPECT_EQ(SlotAlpha(c->Girl, "Eyebrow_Girl"), 0.0f);
+    EXPECT_EQ(h.effect_count("baby_sade2.mp3"), 1);
+    EXPECT_EQ(c->Boy->track_size(0), 500u) << "the boy idles at once";
+    EXPECT_EQ(c->BoyBusy, 0);
+    EXPECT_TRUE(c->Background->is_busy());
+    lift(f);
+    h.advance(0.45);
+    EXPECT_FALSE(c->MedicineUse->visible());
+    EXPECT_FLOAT_EQ(c->MedicineUse->scale_x(), 1.0f);
+    EXPECT_EQ(c->Girl->current_clip(0), "Sad_Eb_G");
+    h.advance(1.6);
+    EXPECT_EQ(c->Girl->track_size(0), 500u);
+    EXPECT_EQ(SlotAlpha(c->Girl, "Eyebrow_Girl"), 1.0f);
+}
+
+TEST_F(BabyCheckTools2, TheSyrupCycleBottleSpoonSipAndBack) {
+    open();
+    page(2);
+    h.tap(c->SyrupBottle->position());
+    h.advance(1.0);
+    // A full spoon let go elsewhere comes back full.
+    apply(c->Spoon, kNowhere, 1);
+    EXPECT_EQ(c->SpoonSyrup->opacity(), 255);
+    EXPECT_TRUE(c->Spoon->visible());
+    EXPECT_EQ(c->SyrupBottle->opacity(), 254);
+    // The girl's sip is played in full but counts for nothing.
+    const int f = hold(c->Spoon);
+    moveTo(f, kGirlMouth + Vec2{130, 0});
+    EXPECT_EQ(c->ToolNo, 0);
+    EXPECT_EQ(c->Girl->current_clip(0), "Eat_Idle");
+    EXPECT_EQ(h.effect_count("Sip.mp3"), 1);
+    EXPECT_EQ(c->SpoonUse->position(), (Vec2{463.5f, 410.5f}));
+    EXPECT_FALSE(c->Tasks.IsDone(Baby_Check::SyrupDone));
+    const double t0 = h.time() - h.dt();
+    lift(f);
+    h.advance(2.18 - (h.time() - t0));
+    EXPECT_EQ(c->SyrupBottle->opacity(), 254);
+    EXPECT_FALSE(c->Spoon->visible());
+    h.advance(0.04);
+    EXPECT_EQ(c->SyrupBottle->opacity(), 255);
+    EXPECT_TRUE(c->Spoon->visible());
+    EXPECT_EQ(c->Girl->current_clip(0), "Laugh");
+    EXPECT_EQ(h.effect_count("g_happy_2.mp3"), 1);
+    EXPECT_FALSE(c->Tasks.IsDone(Baby_Check::SpoonDone));
+    syrup(true);
+    EXPECT_TRUE(c->Tasks.IsDone(Baby_Check::SyrupDone));
+    EXPECT_TRUE(c->Tasks.IsDone(Baby_Check::SpoonDone));
+}
+
+// ---- completion -------------------------------------------------------------------------------------------------
+
+class BabyCheckFinish : public BabyCheckTools2, public ::testing::WithParamInterface<std::string> {
+public:
+    // Every task but `skip` (by name), in a fixed order.
+    void allBut(const std::string& skip) {
+        if (skip != "boyTissue") tissue(true);
+        if (skip != "girlTissue") tissue(false);
+        if (skip != "boyStethoscope") stethoscope(true);
+        if (skip != "girlStethoscope") stethoscope(false);
+        thermometer(true);
+        thermometer(false);
+        ice(true);
+        ice(false);
+        medicine(true);
+        if (skip != "girlMedicine") medicine(false);
+        if (skip != "boySyrup") syrup(true);
+    }
+};
+
+TEST_P(BabyCheckFinish, TheLastTaskOpensThePanelOnceWhateverTheOrder) {
+    const std::string last = GetParam();
+    open();
+    h.random().push_for("medicine", {0, 1, 2, 3, 4, 5});
+    allBut(last);
+    ASSERT_EQ(c->Panel->Panel_Open, 0);
+    if (last == "boySyrup") {
+        syrup(false);
+        EXPECT_EQ(c->Panel->Panel_Open, 0) << "the girl's syrup is not a task";
+        page(2);
+        h.tap(c->SyrupBottle->position());
+        h.advance(1.0);
+        const int f = hold(c->Spoon);
+        moveTo(f, kBoyMouth + Vec2{130, 0});
+        lift(f);
+        h.advance(1.9);
+        EXPECT_EQ(c->Panel->Panel_Open, 0);
+        const int b = bursts();
+        h.advance(0.15);
+        EXPECT_EQ(c->Panel->Panel_Open, 1);
+        EXPECT_EQ(bursts(), b + 1);
+    } else if (last == "girlMedicine") {
+        page(2);
+        const int b = bursts(), done = h.effect_count("done.mp3");
+        const int f = hold(c->MedicineBox);
+        moveTo(f, kGirlMouth);
+        EXPECT_EQ(c->Panel->Panel_Open, 1) << "at the pill";
+        lift(f);
+        h.advance(3);
+        EXPECT_EQ(bursts(), b) << "no burst";
+        EXPECT_EQ(h.effect_count("done.mp3"), done);
+    } else if (last == "girlStethoscope") {
+        page(1);
+        const int f = hold(c->StethoscopeThumb);
+        moveTo(f, kGirlHeart - Vec2{0, 100});
+        lift(f);
+        h.advance(2.9);
+        EXPECT_EQ(c->Panel->Panel_Open, 0);
+        const int b = bursts();
+        h.advance(0.15);
+        EXPECT_EQ(c->Panel->Panel_Open, 1);
+        EXPECT_EQ(bursts(), b + 1);
+    } else {
+        tissue(last == "boyTissue");
+        EXPECT_EQ(c->Panel->Panel_Open, 1);
+    }
+    EXPECT_TRUE(c->Tasks.Latched());
+    // Later steps still burst but never reopen.
+    const int b = bursts();
+    ice(true);
+    EXPECT_EQ(bursts(), b + 1);
+    EXPECT_TRUE(c->Tasks.Latched());
+    EXPECT_EQ(c->Panel->Panel_Open, 1);
+}
+
+INSTANTIATE_TEST_SUITE_P(Orders, BabyCheckFinish,
+                         ::testing::Values("boySyrup", "girlMedicine", "girlStethoscope", "boyTissue"));
+
 }  // namespace
