@@ -107,11 +107,11 @@ bool RubStep(SkeletonNode* node, const char* slot, Node* lock, double seconds, f
     return true;
 }
 
-bool RubStep(Node* lock, double seconds, int& count, float& alpha, double step) {
+bool RubStep(Node* lock, double seconds, int& count, float& alpha, double step, RubMath math) {
     if (!lock || lock->is_busy()) return false;
     BusyLock(lock, seconds);
+    alpha = math == RubMath::in_float ? alpha - float(step) : float(double(alpha) - step);
     ++count;
-    alpha = float(double(alpha) - step);
     return true;
 }
 

@@ -75,8 +75,11 @@ bool RubStep(stage::SkeletonNode* node, const char* slot, stage::Node* lock, dou
              float doneBelow);
 
 // RubStep on a count: nothing while `lock` runs an action; else one step locks it for `seconds`, adds one to
-// `count` and takes `step` off `alpha` in double precision, stored as float (unclamped). True when it stepped.
-bool RubStep(stage::Node* lock, double seconds, int& count, float& alpha, double step);
+// `count` and takes `step` off `alpha` (unclamped), worked out in double and stored as float, or in float where
+// the level's own arithmetic is float. True when it stepped.
+enum class RubMath { in_double, in_float };
+bool RubStep(stage::Node* lock, double seconds, int& count, float& alpha, double step,
+             RubMath math = RubMath::in_double);
 
 // DimPopup: the black overlay `picture` under a popup, at the window centre, FitScale, added to `parent`
 // at depth z with `opacity`.

@@ -537,13 +537,11 @@ void Baby_CareHome::moveRubHand(Vec2 p) {
 }
 
 bool Baby_CareHome::rubStep(bool boy) {
-    if (!Probe->bounds().intersects(boy ? kBoyRubArea : kGirlRubArea) || Background->is_busy()) return false;
+    if (!Probe->bounds().intersects(boy ? kBoyRubArea : kGirlRubArea)) return false;
     SkeletonNode* baby = boy ? Boy : Girl;
     float& alpha = boy ? BoyCreamAlpha : GirlCreamAlpha;
     int& count = boy ? BoyRubCount : GirlRubCount;
-    BusyLock(Background, 0.25);
-    alpha -= 0.05f;
-    ++count;
+    if (!RubStep(Background, 0.25, count, alpha, 0.05, RubMath::in_float)) return false;
     for (int k = 1; k <= kDrops; ++k)
         mHelper::SetOpacityItem(baby, NumberedName("cream_drop_%d", k).c_str(), std::max(alpha, 0.0f));
     if (count != 20) return true;
