@@ -400,15 +400,7 @@ TEST_F(ColorBookTest, BackKeyFadesToANewPlayRoom) {
     tool(Book::kSticker);
     const int f = h.touch_down({400, 400});  // a sticker in hand
     h.step();
-    h.audio().clear_events();
-    h.back();
-    h.step();
-    ASSERT_GE(h.audio().events().size(), 2u);
-    EXPECT_EQ(h.audio().events()[0].op, "stop_all_effects");
-    EXPECT_EQ(h.audio().events()[1].file, "tap.mp3");
-    ExpectFadeThrough(h, 0.5, {0, 0, 0});
-    h.step();
-    EXPECT_NE(h.screen<Instrument_Viwe>(), nullptr);
+    ExpectBackLeavesForThePlayRoom(h);
     h.touch_up(f);
     h.step();
 }
