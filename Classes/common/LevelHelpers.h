@@ -3,6 +3,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <functional>
+#include <span>
 #include <string>
 #include <vector>
 
@@ -195,6 +196,9 @@ void HintHandPulse(stage::Node* hand, stage::Vec2 at, double delay);
 // With `least` above 1 the first `least` shuffles always happen, and another follows the k-th while k is at
 // most a fresh random number mod `most` plus `least` - 1 (so `least` to `most` + `least` - 1 shuffles).
 std::vector<int> ShuffleOrder(int n, int most, int least = 1);
+// The same over a kept list, shuffled in place, with purposes of its own for the swaps and for the again-or-not
+// draws.
+void ShuffleOrder(std::span<int> ids, int most, int least, const char* purpose, const char* countPurpose);
 
 // TaskLatch: N one-byte task flags and a latch byte. When the sum of all N + 1 bytes equals N, the latch is
 // set and the panel's OpenSettingPanel is called, so the panel opens once.

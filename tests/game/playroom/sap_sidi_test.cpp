@@ -1,0 +1,155 @@
+// Snakes and ladders (room picture 10), played against the computer with a scripted die.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <string>
+#include <vector>
+
+#include "playroom/Instrument_Viwe.h"
+#include "playroom/SapSidi.h"
+#include "audio/audio.h"
+#include "game_harness.h"
+#include "particle/particle_system.h"
+#include "scene/director.h"
+#include "scene/scene.h"
+#include "scene/sprite.h"
+#include "ui/label.h"
+
+using namespace stage;
+
+namespace {
+
+constexpr double kDt = 1.0 / 60;
+constexpr int kChild = 1, kComputer = 2;
+
+class SapSidiTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        h.open_minigame(10);
+        g = h.screen<SapSidi>();
+        ASSERT_NE(g, nullptr);
+    }
+
+    double now() { return h.scene()->clock(); }
+    void until(double t) {
+        while (now() < t - 1e-9) h.step();
+    }
+    // The next rolls, in turn order, each animation played once.
+    void script(const std::vector<int>& results) {
+        for (int r : results) {
+            h.random().push_for("dice", {uint32_t(r - 1)});
+            h.random().push_for("loops", {0u});
+        }
+    }
+    // Puts a token on a square as if it had moved there (someone has entered the board).
+    void put(int turn, int square) {
+        g->token(turn)->set_tag(square);
+        g->token(turn)->set_position(SapSidi::SquarePlace(square));
+        g->MessageLabel->set_tag(SapSidi::kEnteredTag);
+    }
+    // Taps the dice; returns the clock of the tick the roll started in.
+    double tapDice() {
+        h.tap(g->ResultFace->position());
+        return now() - kDt;
+    }
+    // A child's roll of 0.48 s; returns the clock at its result.
+    double childRolls(int n) {
+        script({n});
+        const double start = tapDice();
+        EXPECT_TRUE(g->Background->is_busy()) << "the roll locks";
+        return start + 0.48;
+    }
+    int plays(const std::string& file) { return h.effect_count(file); }
+    // The id of the last start of `file`, or 0.
+    EffectId lastId(const std::string& file) {
+        EffectId id = 0;
+        for (const auto& e : h.audio().events())
+            if (e.op == "play_effect" && e.file == file) id = e.id;
+        return id;
+    }
+    bool near(Vec2 a, Vec2 b) { return std::fabs(a.x - b.x) < 0.01f && std::fabs(a.y - b.y) < 0.01f; }
+
+    GameHarness h;
+    SapSidi* g = nullptr;
+};
+
+TEST_F(SapSidiTest, SquaresLieByTheSquareRuleWithLaddersAndSnakesMarked) {
+    struct Case {
+        int n;
+        Vec2 at;
+    };
+    for (const Case& c : {Case{1, {216, 95}}, {10, {801, 95}}, {11, {801, 160}}, {20, {216, 160}},
+                          {21, {216, 225}}, {50, {801, 355}}, {51, {801, 420}}, {100, {216, 680}}}) {
+        EXPECT_EQ(SapSidi::SquarePlace(c.n), c.at) << "square " << c.n;
+        EXPECT_EQ(g->marker(c.n)->position(), c.at) << "square " << c.n;
+    }
+    std::vector<int> feet, heads;
+    for (int n = 1; n <= 100; ++n) {
+        Sprite* m = g->marker(n);
+        EXPECT_FALSE(m->visible());
+        if (m->opacity() == 254) feet.push_back(n);
+        else if (m->opacity() == 253) heads.push_back(n);
+        else EXPECT_EQ(m->opacity(), 255) << "square " << n;
+        auto* number = dynamic_cast<Label*>(m->children().front());
+        ASSERT_NE(number, nullptr);
+        EXPECT_EQ(number->text(), std::to_string(n));
+    }
+    EXPECT_EQ(feet, (std::vector<int>{2, 6, 20, 52, 57, 71}));
+    EXPECT_EQ(heads, (std::vector<int>{24, 29, 32, 65, 75, 93, 99}));
+    EXPECT_EQ(g->LadderTop, (std::array<int, 7>{23, 45, 59, 72, 96, 92, 0}));
+    EXPECT_EQ(g->LadderFoot[6], 0) << "the seventh ladder slot is empty";
+    EXPECT_EQ(g->SnakeTail, (std::array<int, 7>{4, 8, 5, 23, 47, 50, 41}));
+}
+
+TEST_F(SapSidiTest, SnakePathsEndOnTheirTailSquares) {
+    const int lengths[] = {10, 12, 18, 20, 13, 18, 18};
+    for (int k = 1; k <= 7; ++k) {
+        ASSERT_EQ(g->SnakePath[k].size(), size_t(lengths[k - 1])) << "snake " << k;
+        EXPECT_EQ(g->SnakePath[k].back(), SapSidi::SquarePlace(g->SnakeTail[k - 1])) << "snake " << k;
+    }
+    EXPECT_EQ(g->SnakePath[1].back(), (Vec2{411, 95}));
+    EXPECT_TRUE(g->SnakePath[0].empty());
+    for (int k = 8; k < SapSidi::kPathLists; ++k) EXPECT_TRUE(g->SnakePath[k].empty()) << "list " << k;
+}
+
+TEST_F(SapSidiTest, AGameStartsWithBothTokensWaitingAndTheChildToRoll) {
+    EXPECT_EQ(g->TurnNo, kChild);
+    EXPECT_EQ(g->PlayerCount, 2);
+    EXPECT_EQ(g->DiceFaces, (std::array<int, 6>{1, 2, 3, 4, 5, 6}));
+    EXPECT_EQ(g->token(kChild)->position(), (Vec2{99, 81}));
+    EXPECT_EQ(g->token(kComputer)->position(), (Vec2{123, 109}));
+    EXPECT_EQ(g->token(kChild)->tag(), 0);
+    EXPECT_EQ(g->token(kComputer)->tag(), 0);
+    EXPECT_TRUE(g->arrow(kChild)->visible());
+    EXPECT_FALSE(g->arrow(kComputer)->visible());
+    EXPECT_TRUE(g->Dice->visible());
+    EXPECT_FALSE(g->ResultFace->visible());
+    EXPECT_EQ(g->Dice->position(), (Vec2{89, 384 - 45}));
+    EXPECT_EQ(g->ResultFace->position(), (Vec2{89, 384 - 45}));
+    EXPECT_EQ(g->Popup->position(), (Vec2{512, 768 + 1500}));
+    for (Sprite* s : {g->NextButton, g->ReplayButton, g->Stars[0], g->Stars[1], g->Stars[2]})
+        EXPECT_EQ(s->scale_x(), 0);
+    EXPECT_EQ(g->ResultText->scale_x(), 1);
+    EXPECT_FALSE(g->MessagePanel->visible());
+    EXPECT_EQ(g->LoopSoundId, 0u);
+    EXPECT_FALSE(g->isGameOver);
+}
+
+TEST_F(SapSidiTest, TheBackKeyDoesNothingAndTheBackButtonFadesThroughWhiteToThePlayRoom) {
+    h.audio().clear_events();
+    h.back();
+    h.advance(1);
+    EXPECT_EQ(h.screen<SapSidi>(), g);
+    EXPECT_TRUE(h.audio().events().empty());
+
+    h.tap({51, 712.5f});
+    EXPECT_TRUE(h.audio().played("tap.mp3"));
+    EXPECT_TRUE(h.in_transition());
+    h.advance(0.55);
+    EXPECT_TRUE(h.in_transition()) << "a 0.6 s fade";
+    h.advance(0.1);
+    EXPECT_FALSE(h.in_transition());
+    EXPECT_NE(h.screen<Instrument_Viwe>(), nullptr);
+}
+
+}  // namespace
