@@ -152,4 +152,169 @@ TEST_F(SapSidiTest, TheBackKeyDoesNothingAndTheBackButtonFadesThroughWhiteToTheP
     EXPECT_NE(h.screen<Instrument_Viwe>(), nullptr);
 }
 
+TEST_F(SapSidiTest, AWaitingTokenWithoutAOneWaitsForTheFirstEntryMessageOrPassesSilently) {
+    // Before anyone entered: "Game Start With 1" for 1 s, then the computer's turn.
+    const double result = childRolls(3);
+    until(result + kDt / 2);
+    EXPECT_TRUE(g->ResultFace->visible());
+    EXPECT_FALSE(g->Dice->visible());
+    EXPECT_TRUE(g->MessagePanel->visible());
+    EXPECT_EQ(g->MessageLabel->text(), "Game Start With 1");
+    EXPECT_EQ(g->token(kChild)->tag(), 0);
+    script({1});  // the computer enters
+    until(result + 1 - kDt);
+    EXPECT_EQ(g->TurnNo, kChild);
+    EXPECT_TRUE(g->Background->is_busy());
+    const int rolls = plays("dice_Snd.mp3");
+    until(result + 1 + kDt / 2);
+    EXPECT_EQ(g->TurnNo, kComputer);
+    EXPECT_EQ(plays("dice_Snd.mp3"), rolls + 1) << "the computer rolls at once";
+    EXPECT_TRUE(g->arrow(kComputer)->visible());
+    EXPECT_EQ(g->Dice->position(), (Vec2{935, 339}));
+    // The computer's roll of 0.6 s and its entry; the child's turn follows the landing check.
+    until(result + 1 + 0.6 + 0.3 + kDt);
+    EXPECT_EQ(g->token(kComputer)->tag(), 1);
+    EXPECT_EQ(g->TurnNo, kChild);
+    EXPECT_EQ(g->MessageLabel->tag(), SapSidi::kEnteredTag);
+
+    // After an entry: a silent pass after 0.2 s.
+    const double second = childRolls(5);
+    script({3});
+    until(second + 0.2 - kDt);
+    EXPECT_EQ(g->TurnNo, kChild);
+    until(second + 0.2 + kDt / 2);
+    EXPECT_EQ(g->TurnNo, kComputer);
+    EXPECT_FALSE(g->MessagePanel->visible());
+    EXPECT_EQ(g->token(kChild)->tag(), 0);
+}
+
+TEST_F(SapSidiTest, AnEntryIsOneJumpOntoSquareOneWithTheStartBurst) {
+    const double result = childRolls(1);
+    until(result + kDt / 2);
+    EXPECT_EQ(g->token(kChild)->tag(), 1);
+    bool burst = false;
+    for (Node* c : g->children())
+        if (auto* p = dynamic_cast<ParticleSystem*>(c)) burst = burst || p->position() == SapSidi::SquarePlace(1);
+    EXPECT_TRUE(burst);
+    EXPECT_EQ(plays("Char_Jump.mp3"), 1);
+    until(result + 0.1 + kDt);
+    EXPECT_TRUE(near(g->token(kChild)->position(), SapSidi::SquarePlace(1)));
+    script({2});
+    until(result + 0.3 - kDt);
+    EXPECT_EQ(g->TurnNo, kChild);
+    until(result + 0.3 + kDt / 2);
+    EXPECT_EQ(g->TurnNo, kComputer);
+}
+
+TEST_F(SapSidiTest, AClimbFrom18RollingTwoEndsOn59AndTheComputersDiceSoundPlaysThroughItsRoll) {
+    put(kChild, 18);
+    const double result = childRolls(2);
+    script({4});
+    until(result + kDt / 2);
+    EXPECT_EQ(plays("Char_Jump.mp3"), 1) << "the first hop is in place";
+    until(result + 0.2 + kDt / 2);
+    EXPECT_EQ(plays("Char_Jump.mp3"), 3);
+    until(result + 0.3 + kDt);
+    EXPECT_TRUE(near(g->token(kChild)->position(), SapSidi::SquarePlace(20)));
+    until(result + 0.5 - kDt);
+    EXPECT_EQ(g->token(kChild)->tag(), 20);
+    until(result + 0.5 + kDt / 2);
+    const double check = result + 0.5;
+    EXPECT_EQ(g->token(kChild)->tag(), 59);
+    EXPECT_TRUE(h.audio().played("Sidi.mp3"));
+    const EffectId climb = lastId("Sidi.mp3");
+    EXPECT_EQ(g->TurnNo, kComputer);
+    EXPECT_FALSE(g->arrow(kComputer)->visible());
+    const int rolls = plays("dice_Snd.mp3");
+    until(check + 0.536 - kDt);
+    EXPECT_EQ(plays("dice_Snd.mp3"), rolls);
+    EXPECT_TRUE(audio().effect_playing(climb));
+    until(check + 0.536 + kDt / 2);
+    EXPECT_TRUE(near(g->token(kChild)->position(), SapSidi::SquarePlace(59)));
+    EXPECT_FALSE(audio().effect_playing(climb));
+    EXPECT_EQ(plays("dice_Snd.mp3"), rolls + 1);
+    const EffectId dice = lastId("dice_Snd.mp3");
+    EXPECT_EQ(g->LoopSoundId, dice);
+    EXPECT_TRUE(g->arrow(kComputer)->visible());
+    until(check + 0.536 + 0.6 - kDt);
+    EXPECT_TRUE(audio().effect_playing(dice)) << "the dice sound plays through the computer's roll";
+    until(check + 0.536 + 0.6 + kDt / 2);
+    EXPECT_FALSE(audio().effect_playing(dice));
+}
+
+TEST_F(SapSidiTest, ASlideFrom99EndsOn41AndTheComputersDiceSoundPlaysThroughItsRoll) {
+    put(kChild, 98);
+    put(kComputer, 98);
+    const double result = childRolls(1);
+    script({2});
+    const double check = result + 0.1 + 0.3;
+    until(check + kDt / 2);
+    EXPECT_EQ(g->token(kChild)->tag(), 41);
+    const EffectId slide = lastId("Drop_Snak.mp3");
+    ASSERT_NE(slide, 0u);
+    until(check + 0.9 + kDt);
+    EXPECT_TRUE(near(g->token(kChild)->position(), SapSidi::SquarePlace(41)));
+    const int rolls = plays("dice_Snd.mp3");
+    until(check + 0.95 - kDt);
+    EXPECT_TRUE(audio().effect_playing(slide));
+    EXPECT_EQ(plays("dice_Snd.mp3"), rolls);
+    until(check + 0.95 + kDt / 2);
+    EXPECT_FALSE(audio().effect_playing(slide));
+    EXPECT_EQ(g->token(kComputer)->position(), SapSidi::SquarePlace(98)) << "back from its shared place";
+    const EffectId dice = lastId("dice_Snd.mp3");
+    EXPECT_EQ(plays("dice_Snd.mp3"), rolls + 1);
+    until(check + 0.95 + 0.6 - kDt);
+    EXPECT_TRUE(audio().effect_playing(dice));
+}
+
+TEST_F(SapSidiTest, TwoTokensOnOneSquareStandApart) {
+    put(kComputer, 12);
+    put(kChild, 10);
+    const double result = childRolls(2);
+    script({2});
+    until(result + 0.5 + kDt / 2);
+    EXPECT_EQ(g->token(kChild)->position(), (SapSidi::SquarePlace(12) - Vec2{12, 14}));
+    EXPECT_EQ(g->token(kComputer)->position(), (SapSidi::SquarePlace(12) + Vec2{12, 14}));
+    // The computer moves on to 14; the child goes back to its square's exact place.
+    until(result + 0.5 + 0.6 + 0.5 + kDt);
+    EXPECT_EQ(g->token(kComputer)->tag(), 14);
+    EXPECT_EQ(g->token(kChild)->position(), SapSidi::SquarePlace(12));
+    EXPECT_EQ(g->token(kComputer)->position(), SapSidi::SquarePlace(14));
+}
+
+TEST_F(SapSidiTest, RollingPastTheLastSquareTellsWhatIsNeededAndAnExactRollWinsWithThreeStars) {
+    put(kChild, 96);
+    const double result = childRolls(5);
+    until(result + kDt / 2);
+    EXPECT_EQ(g->MessageLabel->text(), "You Need Parfect 4");
+    EXPECT_TRUE(g->MessagePanel->visible());
+    script({3});
+    until(result + 1 - kDt);
+    EXPECT_EQ(g->TurnNo, kChild);
+    until(result + 1 + kDt / 2);
+    EXPECT_EQ(g->TurnNo, kComputer);
+    EXPECT_EQ(g->token(kChild)->tag(), 96);
+    // The waiting computer's 3 passes silently.
+    until(result + 1 + 0.6 + 0.2 + kDt);
+    ASSERT_EQ(g->TurnNo, kChild);
+    EXPECT_EQ(g->token(kComputer)->tag(), 0);
+
+    const double win = childRolls(4);
+    until(win + 0.4 + 0.3 + kDt / 2);
+    EXPECT_TRUE(g->isGameOver);
+    EXPECT_EQ(g->token(kChild)->opacity(), 180);
+    EXPECT_TRUE(h.audio().played("effect_clap_1.mp3"));
+    h.advance(2);
+    EXPECT_EQ(g->Popup->position(), (Vec2{0, 0}));
+    EXPECT_EQ(g->ResultText->scale_x(), 1);
+    for (Sprite* s : g->Stars) EXPECT_NE(s->scale_y(), 0);
+    EXPECT_FALSE(g->arrow(kChild)->visible());
+    EXPECT_FALSE(g->arrow(kComputer)->visible());
+    // The dice refuses and the computer never rolls.
+    const int rolls = plays("dice_Snd.mp3");
+    tapDice();
+    h.advance(3);
+    EXPECT_EQ(plays("dice_Snd.mp3"), rolls);
+}
+
 }  // namespace
