@@ -22,6 +22,8 @@ namespace {
 constexpr double kDt = 1.0 / 60;
 constexpr int kChild = 1, kComputer = 2;
 
+bool shows(Sprite* s, const std::string& picture) { return s->texture() == Sprite::create(picture)->texture(); }
+
 class SapSidiTest : public ::testing::Test {
 protected:
     void SetUp() override {
@@ -311,6 +313,163 @@ TEST_F(SapSidiTest, RollingPastTheLastSquareTellsWhatIsNeededAndAnExactRollWinsW
     EXPECT_FALSE(g->arrow(kChild)->visible());
     EXPECT_FALSE(g->arrow(kComputer)->visible());
     // The dice refuses and the computer never rolls.
+    const int rolls = plays("dice_Snd.mp3");
+    tapDice();
+    h.advance(3);
+    EXPECT_EQ(plays("dice_Snd.mp3"), rolls);
+}
+
+TEST_F(SapSidiTest, ASixGivesNoExtraRollTurnsAlternateStrictly) {
+    put(kChild, 30);
+    put(kComputer, 40);
+    std::vector<int> turns{g->TurnNo};
+    const double result = childRolls(6);
+    script({6});
+    until(result + 0.9 + kDt / 2);
+    turns.push_back(g->TurnNo);
+    EXPECT_EQ(g->token(kChild)->tag(), 36);
+    until(result + 0.9 + 0.6 + 0.9 + kDt);
+    turns.push_back(g->TurnNo);
+    EXPECT_EQ(g->token(kComputer)->tag(), 46);
+    EXPECT_EQ(turns, (std::vector<int>{1, 2, 1}));
+}
+
+TEST_F(SapSidiTest, TouchesAreRefusedThroughLocksAndTheComputersTurn) {
+    put(kChild, 30);
+    put(kComputer, 40);
+    script({3, 2});
+    h.audio().clear_events();
+    const double start = tapDice();
+    // A second tap during the roll, the move and the computer's turn rolls nothing and does not leave.
+    // Locked from the tap to the computer's landing check: the child's roll and move, then the computer's.
+    const double free = start + 0.48 + 0.4 + 0.6 + 0.5;
+    while (now() < free - 5 * kDt) {
+        EXPECT_TRUE(g->Background->is_busy());
+        h.tap(g->ResultFace->position());
+        h.tap({51, 712.5f});
+    }
+    EXPECT_EQ(plays("dice_Snd.mp3"), 2) << "one roll each";
+    EXPECT_FALSE(h.audio().played("tap.mp3"));
+    EXPECT_EQ(h.screen<SapSidi>(), g);
+    EXPECT_EQ(g->token(kChild)->tag(), 33);
+    EXPECT_EQ(g->token(kComputer)->tag(), 42);
+    // Free again: the back button leaves, and nothing of the game plays on in the play room.
+    until(start + 3);
+    ASSERT_EQ(g->TurnNo, kChild);
+    ASSERT_FALSE(g->Background->is_busy());
+    h.tap({51, 712.5f});
+    h.settle();
+    h.step();
+    ASSERT_NE(h.screen<Instrument_Viwe>(), nullptr);
+    for (const auto& e : h.audio().playing())
+        for (const char* loop : {"dice_Snd.mp3", "Sidi.mp3", "Drop_Snak.mp3"}) EXPECT_NE(e.file, loop);
+}
+
+TEST_F(SapSidiTest, TheDiceFacesReshuffleFromTheOrderThePreviousRollLeft) {
+    // Per roll: a bound of 2 passes (drawn before each pass and once more), the first pass swapping the first two.
+    const std::vector<uint32_t> swapFirstTwo{0, 1, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0};
+    h.random().push_for("faces", swapFirstTwo);
+    h.random().push_for("faces", swapFirstTwo);
+    put(kChild, 40);
+    put(kComputer, 30);
+    const double result = childRolls(2);
+    EXPECT_EQ(g->DiceFaces, (std::array<int, 6>{2, 1, 3, 4, 5, 6}));
+    script({2});
+    until(result + 0.5 + kDt / 2);
+    ASSERT_EQ(g->TurnNo, kComputer);
+    EXPECT_EQ(g->DiceFaces, (std::array<int, 6>{1, 2, 3, 4, 5, 6})) << "swapped back, not from 1 to 6";
+    int faceDraws = 0;
+    for (const auto& d : h.random().draws()) faceDraws += d.purpose == "faces";
+    EXPECT_EQ(faceDraws, 26);
+}
+
+TEST_F(SapSidiTest, ReplayBuildsAFreshGameAndNextLeadsToThePlayRoom) {
+    // Before the end the popup's buttons do nothing.
+    h.tap({512 - 65, 384 - 40});
+    h.tap({512 + 65, 384 - 40});
+    h.advance(1);
+    EXPECT_EQ(h.screen<SapSidi>(), g);
+
+    put(kChild, 99);
+    g->token(kChild)->set_tag(96);
+    const double win = childRolls(4);
+    until(win + 0.7 + 1);
+    ASSERT_TRUE(g->isGameOver);
+    h.audio().clear_events();
+    h.tap({512 - 65, 384 - 40});
+    EXPECT_TRUE(h.audio().played("tap.mp3"));
+    EXPECT_TRUE(h.in_transition());
+    h.settle();
+    h.step();
+    auto* fresh = h.screen<SapSidi>();
+    ASSERT_NE(fresh, nullptr);
+    EXPECT_NE(fresh, g);
+    EXPECT_FALSE(fresh->isGameOver);
+    EXPECT_EQ(fresh->TurnNo, kChild);
+    EXPECT_EQ(fresh->token(kChild)->tag(), 0);
+    EXPECT_EQ(fresh->token(kComputer)->tag(), 0);
+
+    g = fresh;
+    put(kChild, 96);
+    const double again = childRolls(4);
+    until(again + 0.7 + 1);
+    ASSERT_TRUE(g->isGameOver);
+    h.audio().clear_events();
+    h.tap({512 + 65, 384 - 40});
+    ASSERT_GE(h.audio().events().size(), 2u);
+    EXPECT_EQ(h.audio().events()[0].op, "stop_all_effects");
+    EXPECT_EQ(h.audio().events()[1].file, "tap.mp3");
+    h.advance(0.45);
+    EXPECT_TRUE(h.in_transition()) << "a 0.5 s fade";
+    h.settle();
+    h.step();
+    EXPECT_NE(h.screen<Instrument_Viwe>(), nullptr);
+}
+
+// Plays from the first roll by tapping the dice whenever it takes a tap, until the game is over.
+class SapSidiPlayThrough : public SapSidiTest {
+protected:
+    void play(const std::vector<int>& child, const std::vector<int>& computer) {
+        std::vector<int> rolls;
+        for (size_t i = 0; i < child.size() || i < computer.size(); ++i) {
+            if (i < child.size()) rolls.push_back(child[i]);
+            if (i < computer.size()) rolls.push_back(computer[i]);
+        }
+        script(rolls);
+        for (int i = 0; i < 60 * 120 && !g->isGameOver; ++i) {
+            if (g->TurnNo == kChild && !g->Background->is_busy() && !g->ResultFace->is_busy())
+                tapDice();
+            else
+                h.step();
+        }
+        ASSERT_TRUE(g->isGameOver);
+        h.advance(2);
+    }
+};
+
+TEST_F(SapSidiPlayThrough, TheChildWinsWithThreeStars) {
+    // 1 (enter), 2 (ladder to 23), 27, 33, 39, 45, 51, 57 (ladder to 96), 100; the computer never enters.
+    play({1, 1, 4, 6, 6, 6, 6, 6, 4}, {2, 3, 4, 5, 6, 2, 3, 4});
+    EXPECT_EQ(g->token(kChild)->tag(), 100);
+    EXPECT_EQ(g->token(kComputer)->tag(), 0);
+    EXPECT_EQ(g->token(kChild)->opacity(), 180);
+    EXPECT_EQ(g->Popup->position(), (Vec2{0, 0}));
+    EXPECT_TRUE(shows(g->ResultText, "SapSidi_Txt1.png"));
+    for (Sprite* s : g->Stars) EXPECT_NE(s->scale_y(), 0);
+    EXPECT_EQ(g->NextButton->scale_x(), 1);
+    EXPECT_EQ(g->ReplayButton->scale_x(), 1);
+}
+
+TEST_F(SapSidiPlayThrough, TheComputerWinsWithOnlyTheMiddleStar) {
+    play({2, 3, 4, 5, 6, 2, 3, 4, 5}, {1, 1, 4, 6, 6, 6, 6, 6, 4});
+    EXPECT_EQ(g->token(kComputer)->tag(), 100);
+    EXPECT_EQ(g->token(kComputer)->opacity(), 180);
+    EXPECT_EQ(g->token(kChild)->opacity(), 255);
+    EXPECT_TRUE(shows(g->ResultText, "SapSidi_Txt2.png"));
+    EXPECT_EQ(g->Stars[0]->scale_x(), 0);
+    EXPECT_NE(g->Stars[1]->scale_y(), 0);
+    EXPECT_EQ(g->Stars[2]->scale_x(), 0);
+    // Its dice never rolls again, nor does the child's.
     const int rolls = plays("dice_Snd.mp3");
     tapDice();
     h.advance(3);
