@@ -366,8 +366,8 @@ TEST_F(SapSidiTest, TouchesAreRefusedThroughLocksAndTheComputersTurn) {
 }
 
 TEST_F(SapSidiTest, TheDiceFacesReshuffleFromTheOrderThePreviousRollLeft) {
-    // Per roll: a bound of 2 passes (drawn before each pass and once more), the first pass swapping the first two.
-    const std::vector<uint32_t> swapFirstTwo{0, 1, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0};
+    // Per roll: two passes, the first swapping the first two faces, and no third.
+    const std::vector<uint32_t> swapFirstTwo{1, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0};
     h.random().push_for("faces", swapFirstTwo);
     h.random().push_for("faces", swapFirstTwo);
     put(kChild, 40);
@@ -380,7 +380,7 @@ TEST_F(SapSidiTest, TheDiceFacesReshuffleFromTheOrderThePreviousRollLeft) {
     EXPECT_EQ(g->DiceFaces, (std::array<int, 6>{1, 2, 3, 4, 5, 6})) << "swapped back, not from 1 to 6";
     int faceDraws = 0;
     for (const auto& d : h.random().draws()) faceDraws += d.purpose == "faces";
-    EXPECT_EQ(faceDraws, 26);
+    EXPECT_EQ(faceDraws, 22);
 }
 
 TEST_F(SapSidiTest, ReplayBuildsAFreshGameAndNextLeadsToThePlayRoom) {
