@@ -476,4 +476,54 @@ TEST_F(SapSidiPlayThrough, TheComputerWinsWithOnlyTheMiddleStar) {
     EXPECT_EQ(plays("dice_Snd.mp3"), rolls);
 }
 
+// The back button takes a touch only once the game is free again (a second finger is ignored while one is
+// down), so a tap on it every tick from the roll on leaves at the first free moment: after the dice, a climb, a
+// slide and the computer's roll. Nothing of their loops plays on in the play room once the fade has ended.
+TEST_F(SapSidiTest, TheBackButtonsFadeLeavesNoLoopOfTheGameInThePlayRoom) {
+    struct Case {
+        int square, roll;
+        const char* loop;
+    };
+    for (const Case& c : {Case{30, 3, "dice_Snd.mp3"}, {18, 2, "Sidi.mp3"}, {98, 1, "Drop_Snak.mp3"}}) {
+        SCOPED_TRACE(c.loop);
+        GameHarness run;
+        run.open_minigame(10);
+        auto* game = run.screen<SapSidi>();
+        ASSERT_NE(game, nullptr);
+        game->token(kChild)->set_tag(c.square);
+        game->token(kChild)->set_position(SapSidi::SquarePlace(c.square));
+        game->MessageLabel->set_tag(SapSidi::kEnteredTag);
+        run.random().push_for("dice", {uint32_t(c.roll - 1), 1u});
+        run.random().push_for("loops", {0u, 0u});
+        run.tap(game->ResultFace->position());
+        run.audio().clear_events();
+        for (int i = 0; i < 600 && !run.in_transition(); ++i) run.tap({51, 712.5f});
+        ASSERT_TRUE(run.in_transition());
+        EXPECT_TRUE(run.audio().played(c.loop));
+        EXPECT_TRUE(run.audio().played("tap.mp3"));
+        run.settle();
+        run.step();
+        ASSERT_NE(run.screen<Instrument_Viwe>(), nullptr);
+        for (const auto& e : run.audio().playing())
+            for (const char* loop : {"dice_Snd.mp3", "Sidi.mp3", "Drop_Snak.mp3"}) EXPECT_NE(e.file, loop);
+    }
+}
+
+TEST_F(SapSidiTest, SkipTurnFindsTheNextTokenAtFullOpacityAndSnakeDropRunsTheFirstPath) {
+    g->Skip_Turn();
+    EXPECT_EQ(g->TurnNo, kComputer);
+    g->token(kChild)->set_opacity(180);
+    g->Skip_Turn();
+    EXPECT_EQ(g->TurnNo, kComputer) << "the child's token is out";
+    g->token(kComputer)->set_opacity(180);
+    g->Skip_Turn();
+    EXPECT_EQ(g->TurnNo, kComputer) << "no token left: the turn stays";
+
+    g->SnakDrop();
+    h.advance(0.05 * double(g->SnakePath[1].size()) + kDt);
+    EXPECT_TRUE(near(g->token(kComputer)->position(), g->SnakePath[1].back()));
+    EXPECT_EQ(g->token(kComputer)->tag(), 0) << "no square changes";
+    EXPECT_FALSE(g->Background->is_busy());
+}
+
 }  // namespace
