@@ -61,6 +61,12 @@ Sprite* AddScaled(Node* parent, const std::string& picture, Vec2 at) {
     return s;
 }
 
+// A token along a snake: a move of 0.05 s to each point, one after another.
+void SlideAlong(Node* token, const std::vector<Vec2>& path) {
+    for (size_t i = 0; i < path.size(); ++i)
+        token->run(act::sequence({act::wait(0.05 * double(i)), act::move_to(0.05, path[i])}));
+}
+
 // Grows to 1.1 with an overshoot, then settles to 1, drawing back first.
 Action* GrowAndSettle(double delay) {
     return act::sequence({act::wait(delay), act::ease(Ease::back_out, act::scale_to(0.3, 1.1f)),
@@ -321,8 +327,7 @@ void SapSidi::CheckPoint() {
             if (SnakeHead[c] != s) continue;
             t->set_tag(SnakeTail[c]);
             const std::vector<Vec2>& path = SnakePath[c + 1];
-            for (size_t i = 0; i < path.size(); ++i)
-                t->run(act::sequence({act::wait(0.05 * double(i)), act::move_to(0.05, path[i])}));
+            SlideAlong(t, path);
             LoopSoundId = audio().play_effect("Drop_Snak.mp3", true);
             e = float(0.05 * double(path.size()) + 0.05);
             BusyLock(Background, e);
@@ -395,9 +400,7 @@ void SapSidi::Skip_Turn() {
 }
 
 void SapSidi::SnakDrop() {
-    const std::vector<Vec2>& path = SnakePath[1];
-    for (size_t i = 0; i < path.size(); ++i)
-        token(2)->run(act::sequence({act::wait(0.05 * double(i)), act::move_to(0.05, path[i])}));
+    SlideAlong(token(2), SnakePath[1]);
 }
 
 void SapSidi::gameOver() {
