@@ -32,7 +32,6 @@ constexpr Vec2 kColourPanelAway{1481.5f, 379}, kColourPanelOpen{981.5f, 379};
 constexpr Vec2 kEditorStart{-900, -900}, kEditorPark{-800, -8000};
 constexpr Vec2 kDoneAway{240, 1500}, kDoneOpen{287.5f, 684};
 constexpr Vec2 kCloseAway{650, 1500}, kCloseOpen{987.5f, 684};
-constexpr Vec2 kDeletedStickerPark{-500, -550};
 
 constexpr float kListW = 180;
 constexpr float kStickerViewH = 505, kStickerInnerH = 700;
@@ -256,12 +255,8 @@ void invitation_cardViwe::buildEditor() {
 }
 
 Sprite* invitation_cardViwe::sticker(int tag) const {
-    if (tag < kFirstStickerTag || tag >= StickerTag) return nullptr;
-    // Tags run on past those of the lists (1001, 1002), so look at the sprites only.
-    for (Node* c : children())
-        if (c->tag() == tag)
-            if (auto* s = dynamic_cast<Sprite*>(c)) return s;
-    return nullptr;
+    // Tags run on past those of the lists (1001, 1002); only sprites count.
+    return StickerOf(this, tag, kFirstStickerTag, StickerTag);
 }
 
 bool invitation_cardViwe::editorOpen() const { return Overlay && Overlay->opacity() != 0; }
@@ -345,36 +340,21 @@ bool invitation_cardViwe::onTouchBegan(Touch* touch) {
         return true;
     }
 
-    const Vec2 world = touch->location();
-    for (int t = kFirstStickerTag; t < StickerTag; ++t) {
-        Sprite* s = sticker(t);
-        if (!s) continue;
-        Node* close = s->child_by_tag(kCloseTag);
-        if (!close || !close->visible() || !close->bounds().contains(s->to_local(world))) continue;
-        audio().stop_all_effects();
-        PlayEffect("tap.mp3");
-        PlayEffect("Dustbeen_move.mp3");
-        auto* burst = ParticleSystem::create("Delete.plist");
-        burst->set_position(s->position());
-        add_child(burst, StickerDepth);
-        s->remove_from_parent();
+    // Close buttons come before the pick here.
+    if (Sprite* s = StickerCloseAt(this, touch->location(), kFirstStickerTag, StickerTag, kCloseTag)) {
+        DeleteSticker(this, s, StickerDepth);
         SelectedTag = 0;
         return true;
     }
 
-    for (int z = StickerDepth; z >= 1; --z) {
-        for (int t = StickerTag; t >= 500; --t) {
-            Sprite* s = sticker(t);
-            if (!s || !s->bounds().contains(p) || s->scale() <= 0 || !s->visible() || s->z() != z) continue;
-            PlayEffect("tap.mp3");
-            ++StickerDepth;
-            s->set_z(StickerDepth);
-            mHelper::SetMultiTouch(true);
-            Touches.emplace_back(touch);
-            ++TouchCount;
-            DragTag = SelectedTag = t;
-            return true;
-        }
+    if (Sprite* s = StickerAt(this, p, kFirstStickerTag, StickerTag)) {
+        PlayEffect("tap.mp3");
+        ++StickerDepth;
+        s->set_z(StickerDepth);
+        mHelper::SetMultiTouch(true);
+        Touches.emplace_back(touch);
+        ++TouchCount;
+        DragTag = SelectedTag = s->tag();
     }
     return true;
 }
@@ -432,13 +412,8 @@ void invitation_cardViwe::onTouchEnded(Touch* touch) {
 void invitation_cardViwe::releaseHold() {
     Sprite* s = sticker(DragTag);
     if (s && s->opacity() == kOffPaperOpacity) {
-        PlayEffect("Dustbeen_move.mp3");
-        auto* burst = ParticleSystem::create("Delete.plist");
-        burst->set_position(touchPoint);
-        add_child(burst, StickerDepth);
-        s->set_scale(0);
+        DropSticker(this, s, touchPoint, StickerDepth);
         SelectedTag = 0;
-        s->set_position(kDeletedStickerPark);
     }
     Touches.clear();
     DragTag = 0;
