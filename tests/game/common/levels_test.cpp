@@ -25,6 +25,7 @@
 #include "level_checks.h"
 #include "scene/director.h"
 #include "scene/sprite.h"
+#include "ui/widget.h"
 
 using namespace stage;
 
@@ -230,6 +231,29 @@ const Row kRows[] = {
          const int f = h.touch_down(c->partThumb(4)->position());
          h.step();
          return [&h, c, f] { h.touch_move(f, c->partTarget(4)); };
+     }},
+    {"cradleStickerReleasedOffTheCradle", "Dustbeen_move.mp3",
+     [](GameHarness& h) -> Trigger {
+         h.open_level(7);
+         auto* c = h.screen<Cardle_Decoration>();
+         for (Sprite* front : {c->Cradle1_Front, c->Cradle2_Front}) {
+             h.tap(front->position());
+             h.advance(0.35);
+             for (int i = 1; i <= 4; ++i) move(h, c->partThumb(i)->position(), c->partTarget(i));
+             h.advance(2.3);
+         }
+         h.tap(c->Cradle1_Front->position());
+         h.advance(0.35);
+         h.tap(c->menuIcon(3)->position());
+         h.advance(0.2);
+         Node* b = c->listButton(301);
+         h.tap(b->to_world({b->content_size().w / 2, b->content_size().h / 2}));
+         h.advance(0.3);
+         const int f = h.touch_down({512, 384});
+         h.step();
+         h.touch_move(f, {300, 650});
+         h.step();
+         return [&h, f] { h.touch_up(f); };
      }},
     {"toyPartAppliedByATimer", "done.mp3",
      [](GameHarness& h) -> Trigger {

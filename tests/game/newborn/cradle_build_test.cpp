@@ -13,6 +13,7 @@
 #include "audio/audio.h"
 #include "game_harness.h"
 #include "level_checks.h"
+#include "cradle_steps.h"
 #include "particle/particle_system.h"
 #include "input/input.h"
 #include "scene/director.h"
@@ -21,33 +22,9 @@
 #include "ui/menu.h"
 
 using namespace stage;
+using namespace cradle;
 
 namespace {
-
-constexpr Vec2 kCradle1{329.5f, 283}, kCradle2{687.5f, 283};
-constexpr Vec2 kThumbs[4] = {{256, 543}, {251, 204.5f}, {258.5f, 425.5f}, {258.5f, 337}};
-constexpr Vec2 kTargets[4] = {{362, 378.5f}, {781.5f, 379.5f}, {572.5f, 309}, {573, 418.5f}};
-constexpr Vec2 kSilhouette{572, 379};
-
-// True when the sprite shows the picture `name`.
-bool shows(Sprite* s, const std::string& name) { return s && s->texture() == Sprite::create(name)->texture(); }
-
-// Picks part i and holds it at `to` (not lifted); returns the finger.
-int holdPart(GameHarness& g, int i, Vec2 to) {
-    const int f = g.touch_down(kThumbs[i - 1]);
-    g.step();
-    g.touch_move(f, to);
-    g.step();
-    return f;
-}
-
-// Level 7 from the map with cradle 1's build popup open and idle.
-Cardle_Decoration* openFirstBuild(GameHarness& g) {
-    g.open_level(7);
-    g.tap(kCradle1);
-    g.advance(0.35);
-    return g.screen<Cardle_Decoration>();
-}
 
 class CradleTest : public ::testing::Test {
 protected:
@@ -527,15 +504,6 @@ TEST_F(CradleTest, PlaysThroughFromTheMapAndBackLeavesAtAnyMoment) {
         g.open_level(7);
         auto* s = g.screen<Cardle_Decoration>();
         ASSERT_NE(s, nullptr);
-        const auto buildIt = [&](Vec2 cradle) {
-            g.tap(cradle);
-            g.advance(0.35);
-            for (int i = 1; i <= 4; ++i) {
-                g.drag(kThumbs[i - 1], kTargets[i - 1], 0.1);
-                g.step();
-            }
-            g.advance(2.3);
-        };
         if (leaveAt == 0) {
             // In the middle of a drag.
             g.tap(kCradle2);
@@ -547,8 +515,8 @@ TEST_F(CradleTest, PlaysThroughFromTheMapAndBackLeavesAtAnyMoment) {
             ExpectBackLeavesForTheMap(g, 1);
             continue;
         }
-        buildIt(kCradle1);
-        buildIt(kCradle2);
+        buildCradle(g, 1);
+        buildCradle(g, 2);
         EXPECT_EQ(s->Cradle1_Front->opacity(), 254);
         EXPECT_EQ(s->Cradle2_Front->opacity(), 254);
         if (leaveAt == 1) {
