@@ -73,6 +73,14 @@ Sprite* fitted(const std::string& picture, Vec2 at, Vec2 anchor = {0.5f, 0.5f}) 
     s->set_scale(FitScaleX(), FitScaleY());
     return s;
 }
+// A popup layer at the origin, closed (scale 0); it grows about the window centre.
+Layer* closedPopup(Node* parent, int z) {
+    Layer* popup = Layer::create();
+    popup->set_position(0, 0);
+    popup->set_scale(0);
+    parent->add_child(popup, z);
+    return popup;
+}
 }  // namespace
 
 Scene* Cardle_Decoration::createScene() { return sceneWith<Cardle_Decoration>(); }
@@ -143,10 +151,7 @@ void Cardle_Decoration::buildRoom() {
 void Cardle_Decoration::buildBuildPopup() {
     const Vec2 win = WinSize();
     const Vec2 centre{win.x / 2, win.y / 2};
-    BuildPopup = Layer::create();
-    BuildPopup->set_position(0, 0);
-    BuildPopup->set_scale(0);
-    add_child(BuildPopup, kPopupZ);
+    BuildPopup = closedPopup(this, kPopupZ);
 
     BuildPopup->add_child(fitted("Cardle_ShadowPopup.png", centre));
     BuildSilhouette = fitted("Cardle_Shadow.png", centre + Vec2{60, -5});
@@ -254,10 +259,7 @@ void Cardle_Decoration::buildRoomPanel() {
 
 void Cardle_Decoration::buildDecorPopup() {
     const Vec2 win = WinSize();
-    DecorPopup = Layer::create();
-    DecorPopup->set_position(0, 0);
-    DecorPopup->set_scale(0);
-    add_child(DecorPopup, kPopupZ);
+    DecorPopup = closedPopup(this, kPopupZ);
 
     DecorPopup->add_child(fitted("Car_Popup2.png", {win.x / 2, win.y / 2}));
     const auto big = [this](const char* picture) {
@@ -327,10 +329,7 @@ void Cardle_Decoration::buildDecorPopup() {
 void Cardle_Decoration::buildResetPopup() {
     const Vec2 win = WinSize();
     const Vec2 centre{win.x / 2, win.y / 2};
-    ResetPopup = Layer::create();
-    ResetPopup->set_position(0, 0);
-    ResetPopup->set_scale(0);
-    add_child(ResetPopup, kResetZ);
+    ResetPopup = closedPopup(this, kResetZ);
 
     ResetBg = Sprite::create("bg_black.png");
     ResetBg->set_position(centre);
