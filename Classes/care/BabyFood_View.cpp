@@ -6,6 +6,8 @@
 #include "audio/audio.h"
 #include "common/TwinRig.h"
 #include "core/random.h"
+#include "particle/particle_system.h"
+#include "render/frame_animation.h"
 #include "scene/progress_bar.h"
 #include "scene/sprite.h"
 #include "shell/Setting_panel.h"
@@ -31,6 +33,19 @@ constexpr Vec2 kHandAt{250.5f, 536.5f};
 constexpr Vec2 kPlateCakeAt{546.5f, 463};
 constexpr Vec2 kProbeAway{-100, -100};
 constexpr Vec2 kTissueAway{546.5f, -500};
+constexpr Vec2 kPopupOpen{0, 0}, kPopupGone{0, -900};
+// Milk popup places.
+constexpr Vec2 kSpoonUseAt{491.5f, 455}, kBottleBackAt{410, 270}, kCapStart{300, 400}, kCapAt{300, 280};
+constexpr Vec2 kTinAt{641.5f, 348.5f}, kSpoonAt{641.5f, 245}, kSpoonPowderAt{28, 32}, kMilkRingAt{641, 420};
+constexpr Vec2 kBottleMouth{415, 401}, kJugAt{1311.5f, 335}, kJugUseAt{1191.5f, 545};
+constexpr Vec2 kSpoonTip{-80, 0}, kJugTip{-90, 0};
+constexpr float kSpoonReach = 20, kJugReach = 30;
+constexpr Vec2 kBoyBottleAt{871, 294};
+// Juice popup places.
+constexpr Vec2 kGlassAt{473, 301}, kJarCapAt{692, 293}, kBowlAt{343, 301}, kJuiceRingAt{499.5f, 480.5f};
+constexpr Vec2 kBerryAt[7] = {{40, 60}, {70, 60}, {100, 60}, {130, 60}, {45, 60}, {80, 60}, {120, 70}};
+constexpr float kBerryTurn[7] = {0, 0, 0, 0, 60, 50, 0};
+constexpr int kReady = 255, kUsed = 254, kRunning = 5;
 constexpr float kListX = 58, kListTopY = 550, kListGap = 15, kFifthFruitDrop = 20;
 
 // The cake's decoration layers 1 (the base) to 4, by choice.
@@ -101,7 +116,9 @@ bool BabyFood_View::init() {
     FeedingBottle->set_anchor({0.5f, 0.2f});
     CakePopup = popupLayer(this, 25);
     MilkPopup = popupLayer(this, 20);
+    buildMilkPopup();
     JuicePopup = popupLayer(this, 25);
+    buildJuicePopup();
     buildPlateGlass();
     buildPanelThumbs();
     CookieUse = AddSprite(this, "Cokkies_Use_1.png", ParkPos, 5);
@@ -136,9 +153,96 @@ void BabyFood_View::buildPlateGlass() {
     juice->set_position(c);
     PlateGlass->add_child(juice);
     AddSprite(PlateGlass, "Juice_Glass_Front.png", c);
+    PlateGlassShadow = Sprite::create("Juice_Glass_Shadow.png");
+    PlateGlassShadow->set_position(c.x, PlateGlassShadow->content_size().h / 2);
+    PlateGlass->add_child(PlateGlassShadow);
+}
+
+void BabyFood_View::buildMilkPopup() {
+    const Vec2 win = WinSize();
+    Layer* pop = MilkPopup;
+    MilkOverlay = AddSprite(pop, "bg_black.png", {win.x / 2, win.y / 2});
+    MilkOverlay->set_opacity(255);
+    AddSprite(pop, "Milk_popup.png", {win.x / 2, win.y / 2});
+    SpoonUse = AddSprite(pop, "Milk_spoon1.png", kSpoonUseAt);
+    SpoonUse->set_anchor({0.8f, 0.8f});
+    SpoonUse->set_visible(false);
+    BottleBack = AddSprite(pop, "Pop_Bottel_Back.png", kBottleBackAt);
+    BottleBack->set_anchor({0.5f, 0.1f});
+    const Vec2 c = centreOf(BottleBack);
+    Water = ProgressBar::create("Pop_Bottel_Water.png");
+    Water->set_fill_origin({0.5f, 0});
+    Water->set_fill_axes({0, 1});
+    Water->set_position(c + Vec2{-3, 7});
+    Water->set_opacity(140);
+    BottleBack->add_child(Water);
+    BottlePowder = Sprite::create("Milk_spoon2.png");
+    BottlePowder->set_position(c.x, BottlePowder->content_size().h / 2 + 17);
+    BottlePowder->set_opacity(0);
+    BottleBack->add_child(BottlePowder);
+    BottleMilk = AddSprite(BottleBack, "Pop_Bottel_milk.png", c);
+    BottleFront = AddSprite(pop, "Pop_Bottel_Front.png", kBottleBackAt, 4);
+    BottleFront->set_anchor({0.5f, 0.1f});
+    Cap = AddSprite(pop, "Pop_Bottel_cap.png", kCapStart, 4);
+    Cap->set_anchor({0.5f, 0.1f});
+    Tin = AddSprite(pop, "Milk_Powder_2.png", kTinAt);
+    Lid = AddSprite(pop, "Milk_Powder_3.png", kTinAt);
+    Lid->set_tag(0);
+    Spoon = AddSprite(pop, "Milk_spoon3.png", kSpoonAt);
+    SpoonPowder = AddSprite(SpoonUse, "Milk_spoon2.png", kSpoonPowderAt);
+    SpoonPowder->set_tag(0);
+    MilkRing = RingHint(pop, kMilkRingAt, 0.45f);
+    Jug = AddSprite(pop, "Milk_Water_1.png", kJugAt);
+    JugUse = AddSprite(pop, "Milk_Water_2.png", kJugUseAt, 5);
+    JugUse->set_anchor({0.8f, 0.5f});
+    JugUse->set_visible(false);
+    ToolTip = AddSprite(pop, "brush.png", ParkPos);
+    ToolTip->set_visible(false);
+}
+
+void BabyFood_View::buildJuicePopup() {
+    const Vec2 win = WinSize();
+    Layer* pop = JuicePopup;
+    AddSprite(pop, "Milk_popup.png", {win.x / 2, win.y / 2});
+    Glass = AddSprite(pop, "Juice_Glass_Back.png", kGlassAt);
+    const Vec2 g = centreOf(Glass);
+    AddSprite(Glass, "Juice_Glass_Straw.png", g + Vec2{-30, 15});
+    Stream = AddSprite(Glass, "Juice1_Flow_1.png", {g.x, g.y + 42});
+    Stream->set_scale(1, 0.7f);
+    Stream->set_visible(false);
+    GlassJuice = ProgressBar::create("Juice_Glass_Juice.png");
+    GlassJuice->set_fill_origin({0.5f, 0});
+    GlassJuice->set_fill_axes({0, 1});
+    GlassJuice->set_position(g);
+    Glass->add_child(GlassJuice);
+    AddSprite(Glass, "Juice_Glass_Front.png", g);
     Sprite* shadow = Sprite::create("Juice_Glass_Shadow.png");
-    shadow->set_position(c.x, shadow->content_size().h / 2);
-    PlateGlass->add_child(shadow);
+    shadow->set_position(g.x, shadow->content_size().h / 2);
+    Glass->add_child(shadow);
+
+    Jar = AddSprite(pop, "Baby_Jar_Back.png", {win.x / 2 + 75, win.y / 2 + 35});
+    const Vec2 j = centreOf(Jar);
+    JarStrawberry = AddSprite(Jar, "Baby_Jar_Strawberry.png", j);
+    JarStrawberry->set_opacity(0);
+    JuiceParticles = ParticleSystem::create("Juice_effect.plist");
+    JuiceParticles->set_position(j.x - 15, j.y);
+    JuiceParticles->set_visible(false);
+    Jar->add_child(JuiceParticles);
+    JarJuice = AddSprite(Jar, "Baby_Jar_Juice.png", j);
+    AddSprite(Jar, "Baby_Jar_Up.png", j);
+    AddSprite(pop, "Baby_Mixer.png", {win.x / 2 + 60, win.y / 2 - 70});
+    JuiceRing = RingHint(pop, kJuiceRingAt, 0.45f, 2);
+    Switch = AddSprite(pop, "Baby_Mix_Off.png", {win.x / 2 + 62, win.y / 2 - 80});
+    Switch->set_opacity(kUsed);
+    JarCap = AddSprite(pop, "Baby_Cap.png", kJarCapAt);
+    JarCap->set_opacity(kUsed);
+    Bowl = AddSprite(pop, "Strawberry_Bawol.png", kBowlAt);
+    for (int i = 0; i < 7; ++i) {
+        Sprite* berry = AddSprite(Bowl, "Bawol_Strawberry.png", kBerryAt[i]);
+        berry->set_rotation(kBerryTurn[i]);
+        Strawberries[std::size_t(i)] = berry;
+    }
+    AddSprite(Bowl, "Strawberry_FrontBawol.png", centreOf(Bowl));
 }
 
 void BabyFood_View::buildPlateCake() {
@@ -203,6 +307,37 @@ void BabyFood_View::ToolComplet(int b) {
 
 void BabyFood_View::Reset(int wish) {
     switch (wish) {
+        case kMilk:
+            Jug->set_opacity(255);
+            Jug->set_position(kJugAt);
+            BottleMilk->set_opacity(0);
+            BottlePowder->set_opacity(0);
+            SpoonUse->set_visible(false);
+            Water->set_opacity(140);
+            Water->set_percent(0);
+            Tin->set_position(kTinAt);
+            Cap->set_position(kCapAt);
+            MilkRing->set_position(kMilkRingAt);
+            SpoonPowder->set_position(kSpoonPowderAt);
+            SpoonPowder->set_scale(1);
+            SpoonPowder->set_opacity(0);
+            Spoon->set_position(kSpoonAt);
+            Spoon->set_opacity(255);
+            Lid->set_position(Tin->position());
+            Lid->set_tag(0);
+            break;
+        case kJuice:
+            JuiceRing->set_position(kJuiceRingAt);
+            JarJuice->set_opacity(0);
+            GlassJuice->set_percent(0);
+            Bowl->set_opacity(255);
+            for (int i = 0; i < 7; ++i) {
+                Sprite* berry = Strawberries[std::size_t(i)];
+                berry->set_position(kBerryAt[i]);
+                berry->set_rotation(kBerryTurn[i]);
+                berry->set_visible(true);
+            }
+            break;
         case kCake:
             for (Sprite* s : PlateCakeLayers) s->set_visible(false);
             break;
@@ -222,15 +357,29 @@ bool BabyFood_View::onTouchBegan(Touch* touch) {
         Tissue->set_position(p);
         ToolNo = 1;
     }
+    if (MilkOverlay->opacity() == 255) milkTouch(MilkPopup->to_local(ScreenPoint));
+    if (juiceTouch(JuicePopup->to_local(ScreenPoint))) return true;
     return true;
 }
 
-void BabyFood_View::onTouchMoved(Touch* touch) { convertTouch(touch); }
+void BabyFood_View::onTouchMoved(Touch* touch) {
+    const Vec2 p = convertTouch(touch);
+    switch (ToolNo) {
+        case 8: moveSpoon(p); break;
+        case 9: moveJug(p); break;
+        case 10: moveBowl(p); break;
+        case 11: moveJarCap(p); break;
+        default: break;
+    }
+}
 
 void BabyFood_View::onTouchEnded(Touch* touch) {
     convertTouch(touch);
     ScreenPoint = touch->location();
-    release();
+    if (!release()) {
+        const Vec2 inJuice = JuicePopup->to_local(ScreenPoint);
+        if (Switch->bounds().contains(inJuice) && Switch->opacity() == kReady) tapSwitch();
+    }
     tableThumbs();
 }
 
@@ -238,6 +387,31 @@ bool BabyFood_View::release() {
     switch (ToolNo) {
         case 1:
             Tissue->set_position(ParkPos);
+            ToolNo = 0;
+            return true;
+        case 8:
+            // Powder on the spoon: the next drag carries it on.
+            if (SpoonPowder->tag() == 1) return false;
+            MilkRing->set_visible(false);
+            Spoon->set_visible(true);
+            SpoonUse->set_position(-500, -250);
+            Spoon->run(act::sequence({act::wait(0.1), AttentionPulse()}));
+            ToolNo = 0;
+            return true;
+        case 9:
+            Jug->set_visible(true);
+            JugUse->set_position(ParkPos);
+            MilkRing->set_visible(false);
+            ToolNo = 0;
+            return true;
+        case 10:
+            JuiceRing->set_visible(false);
+            Bowl->set_position(kBowlAt);
+            ToolNo = 0;
+            return true;
+        case 11:
+            JuiceRing->set_visible(false);
+            JarCap->set_position(kJarCapAt);
             ToolNo = 0;
             return true;
         default: return false;
@@ -257,7 +431,283 @@ void BabyFood_View::tableThumbs() {
     }
 }
 
-void BabyFood_View::openPreparation(int) {}
+void BabyFood_View::openPreparation(int wish) {
+    switch (wish) {
+        case kMilk:
+            MilkPopup->run(act::together({act::move_to(0.3, kPopupOpen), act::scale_to(0.3, 1)}));
+            MilkOverlay->run(act::sequence({act::wait(0.3), act::fade_to(0, 255)}));
+            HintHandPulse(PopupHand, {671, 351}, 0.3, 0.2);
+            break;
+        case kJuice:
+            FadeDim(Dim, 255, 0.3);
+            JuicePopup->run(act::together({act::move_to(0.3, kPopupOpen), act::scale_to(0.3, 1)}));
+            HintHand(PopupHand,
+                     {HintJump({345, 231}), HintShow(), HintWait(0.1), HintMove({573.5f, 439.5f}, 0.5), HintWait(0.1),
+                      HintHide()},
+                     0.3);
+            break;
+        default: break;
+    }
+}
+
+void BabyFood_View::feedHint(Vec2 from, double delay) {
+    const Vec2 to = mouth(WishChar)->position() + Vec2{25, WishChar == kGirl ? -39.0f : -38.0f};
+    HintHand(FeedHand, {HintJump(from), HintShow(), HintMove(to, 0.5), HintWait(0.2), HintHide()}, delay);
+}
+
+// --- milk ------------------------------------------------------------------------------------------------
+
+bool BabyFood_View::milkTouch(Vec2 p) {
+    if (Lid->bounds().contains(p) && Lid->tag() != 1) {
+        StopHintHand(PopupHand);
+        PlayEffect("tap.mp3");
+        BusyLock(Background, 0.3);
+        Lid->set_tag(1);
+        HintHand(PopupHand, {HintJump({661.5f, 205}), HintShow(), HintWait(0.1), HintMove({663, 379.5f}, 0.35),
+                             HintWait(0.1), HintHide()});
+        Lid->run(act::jump_to(0.3, {514, 202.5f}, 40, 1));
+        return true;
+    }
+    if (Spoon->bounds().contains(p) && Lid->tag() == 1 && Spoon->opacity() == 255) {
+        StopHintHand(PopupHand);
+        PlayEffect("tap.mp3");
+        Spoon->stop_all();
+        Spoon->set_scale(1);
+        MilkRing->set_visible(true);
+        Spoon->set_visible(false);
+        SpoonUse->set_position(touchPoint);
+        SpoonUse->set_z(6);
+        SpoonUse->set_visible(true);
+        ToolNo = 8;
+        return true;
+    }
+    if (Jug->bounds().contains(p) && Jug->opacity() == 255) {
+        StopHintHand(PopupHand);
+        JugUse->set_z(10);
+        PlayEffect("tap.mp3");
+        ToolNo = 9;
+        Jug->set_visible(false);
+        JugUse->set_position(touchPoint);
+        JugUse->set_visible(true);
+        MilkRing->set_visible(true);
+        return true;
+    }
+    if (BottleFront->bounds().contains(p) && Cap->opacity() == kUsed && !Cap->is_busy()) {
+        shake();
+        return true;
+    }
+    return false;
+}
+
+void BabyFood_View::moveSpoon(Vec2 p) {
+    // The scoop's flick runs on the spoon; the finger takes it again once it is over.
+    if (SpoonUse->is_busy()) return;
+    ToolTip->set_position(p + kSpoonTip);
+    SpoonUse->set_position(p);
+    if (distance(ToolTip->position(), MilkRing->position()) >= kSpoonReach) return;
+    if (SpoonPowder->tag() != 1)
+        scoop();
+    else if (SpoonPowder->tag() != 2)
+        pour();
+}
+
+void BabyFood_View::scoop() {
+    PlayEffect("Powder_Get.mp3");
+    MilkRing->set_visible(false);
+    MilkRing->set_position(kBottleMouth);
+    MilkRing->set_visible(true);
+    SpoonPowder->set_tag(1);
+    SpoonUse->set_position(731, 438.5f);
+    SpoonUse->run(act::sequence({act::rotate_by(0, -30), act::wait(0.1), act::rotate_by(0.1, 30)}));
+    SpoonPowder->run(act::sequence({act::wait(0.1), act::fade_to(0.1, 255)}));
+}
+
+void BabyFood_View::pour() {
+    Spoon->set_opacity(kUsed);
+    MilkRing->set_visible(false);
+    ToolTip->set_position(-200, -500);
+    SpoonPowder->set_tag(2);
+    SpoonUse->set_position(503, 441);
+    SpoonUse->set_z(1);
+    SpoonUse->run(act::sequence({act::skew_by(0, 20, 10), act::wait(0.6), act::skew_to(0.2, 0, 0),
+                                 act::move_to(0.2, Spoon->position()), act::hide()}));
+    ToolNo = 0;
+    BottlePowder->run(act::sequence({act::wait(0.6), act::fade_to(0.2, 160)}));
+    SpoonPowder->run(act::together({act::move_by(0.6, {20, -120}),
+                                    act::sequence({act::wait(0.4), act::fade_to(0, 180), act::scale_to(0.2, 0),
+                                                   act::fade_to(0, 0)})}));
+    // The tin, its lid and the spoon slide out; the jug slides in.
+    const float tinY = Tin->position().y;
+    Tin->run(act::sequence({act::wait(1), act::move_to(0.3, {1200, tinY})}));
+    Tin->run(SoundAction::create("sand_pouring.mp3", 1));
+    Lid->run(act::sequence({act::wait(0.7), act::jump_to(0.3, Tin->position(), 40, 1), act::move_to(0.3, {1200, tinY})}));
+    Spoon->run(act::sequence({act::wait(1), act::show(), act::move_to(0.3, {1200, Spoon->position().y})}));
+    BusyLock(Background, 1.3);
+    const Vec2 ring = MilkRing->position();
+    HintHand(PopupHand, {HintJump({598.5f, 312.5f}), HintShow(), HintWait(0.1), HintMove(ring + Vec2{0, -25}, 0.35),
+                         HintWait(0.1), HintHide()},
+             1.3);
+    Jug->run(act::sequence({act::wait(1), act::show(), act::move_by(0.3, {-700, 0})}));
+}
+
+void BabyFood_View::moveJug(Vec2 p) {
+    ToolTip->set_position(p + kJugTip);
+    JugUse->set_position(p);
+    if (distance(ToolTip->position(), MilkRing->position()) > kJugReach) return;
+
+    JugUse->set_z(2);
+    Jug->set_opacity(kUsed);
+    MilkRing->set_visible(false);
+    BusyLock(Background, 1.7);
+    auto* flow = ParticleSystem::create("Jug_Flow.plist");
+    flow->set_position(MilkRing->position() + Vec2{2, 20});
+    MilkPopup->add_child(flow, 3);
+    flow->run(act::sequence({act::wait(1.3), act::hide()}));
+    ToolTip->set_position(-120, -400);
+    JugUse->set_position(513.5f, 496.5f);
+    JugUse->set_rotation(-70);
+    Water->run(act::progress_to(1.3, 100));
+    JugUse->run(act::sequence({act::wait(1.3), act::rotate_to(0.1, 0), act::move_to(0.3, Jug->position()), act::hide()}));
+    JugUse->run(SoundAction::create("juice_pauring.mp3", 1.3));
+    Jug->run(act::sequence({act::wait(1.7), act::show()}));
+    const Vec2 onBottle = BottleBack->position() + Vec2{-2, 78};
+    Cap->run(act::sequence({act::wait(1.7), act::jump_to(0.2, onBottle, 20, 1), act::fade_to(0.1, kUsed)}));
+    Cap->run(act::sequence({act::wait(1.9), SoundAction::create("tap.mp3", 1.12)}));
+    ToolNo = 0;
+    HintHandPulse(PopupHand, {436.5f, 311.5f}, 1.9, 0.1);
+}
+
+void BabyFood_View::shake() {
+    PlayEffect("tap.mp3");
+    StopHintHand(PopupHand);
+    Cap->set_opacity(255);
+    BottlePowder->run(act::sequence({act::wait(0.4), act::fade_to(1, 0)}));
+    BottleMilk->run(act::sequence({act::wait(0.4), act::fade_to(1.4, 255)}));
+    auto jumps = [] { return std::vector<Action*>{act::jump_by(1, {0, 0}, 60, 2), act::jump_by(1, {0, 0}, 60, 3)}; };
+    BottleFront->run(act::sequence(jumps()));
+    BottleBack->run(act::sequence(jumps()));
+    std::vector<Action*> cap = jumps();
+    cap.push_back(act::call([this] { SetMilkBottle(); }));
+    Cap->run(act::sequence(cap));
+    BottleBack->run(act::sequence({SoundAction::create("tap.mp3", 0.5), SoundAction::create("tap.mp3", 0.5),
+                                   SoundAction::create("syrup_Flow.mp3", 0.4),
+                                   act::repeat(2, SoundAction::create("tap.mp3", 0.5))}));
+}
+
+void BabyFood_View::SetMilkBottle() {
+    CompleteBurst(MilkPopup, BottleFront->position(), 1000, (FitScaleX() + FitScaleY()) / 2);
+    MilkPopup->run(act::sequence({act::wait(1), act::together({act::scale_to(0.3, 0), act::move_to(0.3, kPopupGone)})}));
+    FeedingBottle->set_visible(false);
+    FeedingBottle->set_picture("baby_Milk_bottle.png");
+    FeedingBottle->run(act::sequence({act::wait(1.3), act::show(), act::fade_to(0, 254)}));
+    FeedingBottle->set_position(WishChar == kBoy ? kBoyBottleAt : kGirlPlateAt);
+    FeedingBottle->run(act::sequence({act::wait(1.3), act::show()}));
+    feedHint(FeedingBottle->position(), 1);
+    MilkOverlay->run(act::sequence({act::wait(1.3), act::fade_to(0, 254)}));
+}
+
+// --- juice -----------------------------------------------------------------------------------------------
+
+bool BabyFood_View::juiceTouch(Vec2 p) {
+    if (Bowl->bounds().contains(p) && Bowl->opacity() == 255) {
+        PlayEffect("tap.mp3");
+        StopHintHand(PopupHand);
+        Bowl->set_z(5);
+        JuiceRing->set_visible(true);
+        ToolNo = 10;
+        return true;
+    }
+    if (JarCap->bounds().contains(p) && JarCap->opacity() == kReady) {
+        PlayEffect("tap.mp3");
+        StopHintHand(PopupHand);
+        JarCap->set_z(5);
+        JuiceRing->set_position(569.5f, 480.5f);
+        JuiceRing->set_visible(true);
+        ToolNo = 11;
+        return true;
+    }
+    return false;
+}
+
+void BabyFood_View::moveBowl(Vec2 p) {
+    Bowl->set_position(p);
+    if (!Bowl->bounds().intersects(JuiceRing->bounds())) return;
+    PlayEffect("Strobary_fall.mp3");
+    JuiceRing->set_visible(false);
+    Bowl->set_z(0);
+    Bowl->set_opacity(kUsed);
+    ToolNo = 0;
+    Bowl->set_position(481, 521);
+    Bowl->run(act::sequence({act::rotate_to(0.2, 45), act::wait(0.25), act::rotate_to(0.2, 0), act::place(kBowlAt)}));
+    JarCap->run(act::sequence({act::wait(0.65), act::fade_to(0, kReady)}));
+    HintHand(PopupHand, {HintJump({701, 260.5f}), HintShow(), HintWait(0.1), HintMove({601, 422.5f}, 0.5),
+                         HintWait(0.1), HintHide()},
+             0.65);
+    JarStrawberry->run(act::fade_to(0.25, 255));
+    for (Sprite* berry : Strawberries)
+        berry->run(act::sequence({act::move_by(0.1, {80, 0}), act::move_by(0.15, {42, -40}), act::hide()}));
+}
+
+void BabyFood_View::moveJarCap(Vec2 p) {
+    JarCap->set_position(p);
+    if (!JarCap->bounds().intersects(JuiceRing->bounds())) return;
+    const Vec2 win = WinSize();
+    PlayEffect("Put_Part.mp3");
+    Switch->set_opacity(kReady);
+    JuiceRing->set_visible(false);
+    JarCap->set_opacity(kUsed);
+    JarCap->run(act::jump_to(0.1, {win.x / 2 + 62, win.y / 2 + 80}, 30, 1));
+    ToolNo = 0;
+    PopupHand->stop_all();
+    PopupHand->set_position(601, 260.5f);
+    PopupHand->set_visible(true);
+    HintHandPulse(PopupHand, {601, 260.5f}, 0, 0.2);
+}
+
+void BabyFood_View::tapSwitch() {
+    StopHintHand(PopupHand);
+    if (Switch->tag() != kRunning) {
+        PlayEffect("tap.mp3");
+        audio().play_effect("mixer.mp3", true);
+        Switch->set_picture("Baby_Mix_On.png");
+        Switch->set_opacity(kUsed);
+        Switch->set_tag(kRunning);
+        Switch->run(act::sequence({act::wait(2.5), act::fade_to(0, kReady)}));
+        JuiceParticles->run(act::sequence({act::show(), act::wait(1.5), act::fade_to(1, 0), act::hide()}));
+        JarJuice->run(act::sequence({act::wait(0.8), act::fade_to(1.5, 255)}));
+        JarStrawberry->run(act::sequence({act::wait(0.8), act::fade_to(1.5, 0)}));
+        HintHandPulse(PopupHand, PopupHand->position(), 2.3, 0.2);
+        return;
+    }
+    // The blender loop and a thirsty baby's cry end together.
+    audio().stop_all_effects();
+    PlayEffect("tap.mp3");
+    Switch->set_picture("Baby_Mix_Off.png");
+    Switch->set_opacity(kUsed);
+    Switch->set_tag(0);
+    JarCap->run(act::jump_to(0.2, kJarCapAt, 30, 1));
+    Jar->run(act::sequence({act::wait(0.2), act::move_by(0.2, {-50, 60}), act::rotate_to(0.2, -80), act::wait(3.4),
+                            act::rotate_to(0.2, 0), act::move_by(0.2, {50, -60})}));
+    FrameAnimation* flow =
+        FrameAnimation::create({"Juice1_Flow_1.png", "Juice1_Flow_2.png", "Juice1_Flow_3.png"}, 0.2, 6);
+    Stream->run(act::sequence({act::wait(0.6), act::show(), act::animate(flow), act::hide()}));
+    Stream->run(act::sequence({act::wait(0.6), SoundAction::create("juice_pauring.mp3", 2),
+                               SoundAction::create("juice_pauring.mp3", 1)}));
+    GlassJuice->run(
+        act::sequence({act::wait(0.7), act::progress_to(3.6, 100), act::call([this] { Juice_Done(); })}));
+    JarJuice->run(act::sequence({act::wait(0.7), act::fade_to(3.6, 40)}));
+}
+
+void BabyFood_View::Juice_Done() {
+    FadeDim(Dim, 0, 0.3, 1);
+    CompleteBurst(JuicePopup, Glass->position(), 1000, (FitScaleX() + FitScaleY()) / 2);
+    JuicePopup->run(
+        act::sequence({act::wait(1), act::together({act::scale_to(0.3, 0), act::move_to(0.3, kPopupGone)})}));
+    PlateGlassShadow->set_visible(true);
+    const Vec2 plate = (WishChar == kGirl ? GirlPlate : BoyPlate)->position();
+    PlateGlass->run(act::sequence({act::wait(1.3), act::place(plate + Vec2{0, 24})}));
+    feedHint(plate + Vec2{0, 20}, 1.3);
+}
 
 void BabyFood_View::onKeyReleased(int code) {
     if (code == kKeyBack) BackToLevelScreen();

@@ -7,6 +7,8 @@
 
 namespace stage {
 class Layer;
+class ParticleSystem;
+class ProgressBar;
 class SkeletonNode;
 class Sprite;
 }  // namespace stage
@@ -34,6 +36,9 @@ public:
     // baby: 1 the girl, any other value the boy.
     void ToolComplet(int baby);
     void Reset(int wish);
+    // The shaken bottle goes to the wishing baby's plate; the full glass likewise.
+    void SetMilkBottle();
+    void Juice_Done();
 
     // Table thumb k (1 to 6), cookie and fruit thumb k of the side panel (1 to 5); null out of range.
     stage::Sprite* thumb(int k) const { return NthOf(Thumbs, k); }
@@ -81,6 +86,38 @@ public:
     int BiteCount = 0;
     uint32_t CleanSoundId = 0;
     stage::Vec2 PickPos{0, 0};
+
+    // The milk popup.
+    stage::Sprite* MilkOverlay = nullptr;  // 255 preparing, 254 bottle ready
+    stage::Sprite* SpoonUse = nullptr;     // the pouring spoon
+    stage::Sprite* BottleBack = nullptr;
+    stage::ProgressBar* Water = nullptr;
+    stage::Sprite* BottlePowder = nullptr;
+    stage::Sprite* BottleMilk = nullptr;
+    stage::Sprite* BottleFront = nullptr;
+    stage::Sprite* Cap = nullptr;
+    stage::Sprite* Tin = nullptr;
+    stage::Sprite* Lid = nullptr;
+    stage::Sprite* Spoon = nullptr;
+    stage::Sprite* SpoonPowder = nullptr;  // tag 0 empty, 1 scooped, 2 poured
+    stage::ParticleSystem* MilkRing = nullptr;
+    stage::Sprite* Jug = nullptr;
+    stage::Sprite* JugUse = nullptr;
+    stage::Sprite* ToolTip = nullptr;
+    // The juice popup.
+    stage::Sprite* Glass = nullptr;
+    stage::Sprite* Stream = nullptr;
+    stage::ProgressBar* GlassJuice = nullptr;
+    stage::Sprite* Jar = nullptr;
+    stage::Sprite* JarStrawberry = nullptr;
+    stage::ParticleSystem* JuiceParticles = nullptr;
+    stage::Sprite* JarJuice = nullptr;
+    stage::ParticleSystem* JuiceRing = nullptr;
+    stage::Sprite* Switch = nullptr;
+    stage::Sprite* JarCap = nullptr;
+    stage::Sprite* Bowl = nullptr;
+    std::array<stage::Sprite*, 7> Strawberries{};
+    stage::Sprite* PlateGlassShadow = nullptr;
     stage::Vec2 ScreenPoint{0, 0};
 
 protected:
@@ -93,6 +130,8 @@ private:
     friend class ScreenLayer;
     BabyFood_View() = default;
 
+    void buildMilkPopup();
+    void buildJuicePopup();
     void buildPlateGlass();
     void buildPlateCake();
     void buildPanelThumbs();
@@ -101,6 +140,19 @@ private:
     bool release();
     void tableThumbs();
     void openPreparation(int wish);
+
+    bool milkTouch(stage::Vec2 p);
+    bool juiceTouch(stage::Vec2 p);
+    void moveSpoon(stage::Vec2 p);
+    void scoop();
+    void pour();
+    void moveJug(stage::Vec2 p);
+    void shake();
+    void moveBowl(stage::Vec2 p);
+    void moveJarCap(stage::Vec2 p);
+    void tapSwitch();
+    // The feeding hand's loop from `from` to the wishing baby's mouth, after `delay`.
+    void feedHint(stage::Vec2 from, double delay);
 
     std::array<stage::Sprite*, kThumbs> Thumbs{};
     std::array<stage::Sprite*, kKinds> CookieThumbs{};

@@ -333,7 +333,7 @@ void HintHand(Node* hand, Vec2 from, Vec2 to, double seconds, double pause) {
                                                        act::move_to(seconds, to), act::wait(pause), act::hide()})));
 }
 
-void HintHand(Node* hand, const std::vector<HintLeg>& path) {
+void HintHand(Node* hand, const std::vector<HintLeg>& path, double delay) {
     if (!hand || path.empty()) return;
     std::vector<Action*> steps;
     for (const HintLeg& leg : path) {
@@ -353,7 +353,8 @@ void HintHand(Node* hand, const std::vector<HintLeg>& path) {
                 break;
         }
     }
-    hand->run(act::forever(act::sequence(std::move(steps))));
+    Action* loop = act::forever(act::sequence(std::move(steps)));
+    hand->run(delay > 0 ? act::sequence({act::wait(delay), loop}) : loop);
 }
 
 void StopHintHand(Node* hand) {
@@ -362,12 +363,12 @@ void StopHintHand(Node* hand) {
     hand->set_visible(false);
 }
 
-void HintHandPulse(Node* hand, Vec2 at, double delay) {
+void HintHandPulse(Node* hand, Vec2 at, double delay, double half) {
     if (!hand) return;
     hand->stop_all();
     hand->set_position(at);
     hand->run(act::sequence({act::wait(delay), act::show(),
-                             act::forever(act::sequence({act::scale_to(0.1, 1, 0.9f), act::scale_to(0.1, 1, 1)}))}));
+                             act::forever(act::sequence({act::scale_to(half, 1, 0.9f), act::scale_to(half, 1, 1)}))}));
 }
 
 std::vector<int> ShuffleOrder(int n, int most, int least) {

@@ -197,13 +197,13 @@ inline HintLeg HintHide() { return {HintLeg::Kind::hide}; }
 inline HintLeg HintPulse(int times, float squeeze, double half = 0.2) {
     return {HintLeg::Kind::pulse, {}, half, times, squeeze};
 }
-// HintHand along a path of legs, looping for ever; older actions of the hand are left running.
-void HintHand(stage::Node* hand, const std::vector<HintLeg>& path);
+// HintHand along a path of legs, looping for ever (after `delay`); older actions of the hand are left running.
+void HintHand(stage::Node* hand, const std::vector<HintLeg>& path, double delay = 0);
 // Stops the hint hand's loop and hides it.
 void StopHintHand(stage::Node* hand);
 // HintHand as a pulse in place: the hand stops, goes to `at` and, after `delay`, shows and pulses without end
-// (scale to (1, 0.9) in 0.1 s and back to (1, 1) in 0.1 s).
-void HintHandPulse(stage::Node* hand, stage::Vec2 at, double delay);
+// (scale to (1, 0.9) in `half` seconds and back to (1, 1) in as long).
+void HintHandPulse(stage::Node* hand, stage::Vec2 at, double delay, double half = 0.1);
 
 // ShuffleOrder: the ids 1 to n, shuffled once; then, after the k-th shuffle, shuffled again while k is at most
 // a fresh random number mod `most` (so 1 to `most` shuffles). Swap draws use the purpose "shuffle", the

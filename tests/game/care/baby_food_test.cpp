@@ -12,12 +12,15 @@
 #include "level_checks.h"
 #include "particle/particle_system.h"
 #include "render/texture.h"
+#include "scene/progress_bar.h"
 #include "scene/sprite.h"
 #include "shell/Setting_panel.h"
 #include "skeleton/skeleton.h"
 
 using namespace stage;
 using Food = BabyFood_View;
+
+constexpr Vec2 kBowlPlace{343, 301};
 
 namespace {
 
@@ -64,6 +67,51 @@ protected:
         for (Node* c : f->children())
             if (c->z() == 1000 && dynamic_cast<ParticleSystem*>(c)) out.push_back(c->position());
         return out;
+    }
+
+    // Drags from `from` to `to` in single-tick moves; the finger stays down unless `lift`.
+    int drag(Vec2 from, Vec2 to, bool lift = true, int moves = 6) {
+        const int finger = h.touch_down(from);
+        h.step();
+        for (int i = 1; i <= moves; ++i) {
+            h.touch_move(finger, from + (to - from) * (float(i) / float(moves)));
+            h.step();
+        }
+        if (lift) {
+            h.touch_up(finger);
+            h.step();
+        }
+        return finger;
+    }
+
+    // From the milk wish: the popup open, the tin opened, powder scooped and poured.
+    void toJug() {
+        h.tap(at(f->thumb(2)));
+        h.advance(0.4);
+        h.tap(f->Lid->position());
+        h.advance(0.35);
+        const int finger = drag(f->Spoon->position(), f->MilkRing->position() + Vec2{80, 0}, false);
+        h.advance(0.3);
+        h.touch_move(finger, f->MilkRing->position() + Vec2{80, 0});
+        h.step();
+        h.touch_up(finger);
+        h.advance(1.4);
+    }
+    // Then the water poured and the cap on the bottle, ready to shake.
+    void toShake() {
+        toJug();
+        drag(f->Jug->position(), f->MilkRing->position() + Vec2{90, 0});
+        while (f->Cap->is_busy() || f->Background->is_busy()) h.step();
+    }
+
+    // From the juice wish: strawberries in the jar and the cap on it.
+    void toSwitch() {
+        h.tap(at(f->thumb(3)));
+        h.advance(0.4);
+        drag(f->Bowl->position(), {499.5f, 480.5f});
+        h.advance(0.7);
+        drag(f->JarCap->position(), {569.5f, 480.5f});
+        h.advance(0.2);
     }
 
     GameHarness h;
@@ -271,6 +319,192 @@ TEST_F(BabyFoodTest, BackLeavesForTheMapAtAnyMoment) {
     h.tap(at(f->thumb(4)));
     h.advance(0.1);
     ExpectBackLeavesForTheMap(h, 1);
+}
+
+TEST_F(BabyFoodTest, MilkIsMadeStepByStepAndTheBottleWaitsAtTheWishingBabysPlate) {
+    open(false, 2);
+    h.tap(at(f->thumb(2)));
+    h.advance(0.4);
+    EXPECT_EQ(f->MilkPopup->position(), (Vec2{0, 0}));
+    EXPECT_FLOAT_EQ(f->MilkPopup->scale_x(), 1);
+    EXPECT_EQ(f->MilkOverlay->opacity(), 255);
+    EXPECT_TRUE(f->PopupHand->visible());
+    EXPECT_EQ(f->PopupHand->position(), (Vec2{671, 351})) << "first over the tin lid";
+
+    h.tap(f->Lid->position());
+    EXPECT_EQ(f->Lid->tag(), 1);
+    h.advance(0.35);
+    EXPECT_EQ(f->Lid->position(), (Vec2{514, 202.5f}));
+
+    // The spoon to the tin scoops; on to the bottle's mouth pours.
+    int finger = drag(f->Spoon->position(), f->MilkRing->position() + Vec2{80, 0}, false);
+    EXPECT_EQ(f->SpoonPowder->tag(), 1);
+    EXPECT_EQ(f->MilkRing->position(), (Vec2{415, 401}));
+    h.advance(0.3);
+    h.touch_move(finger, f->MilkRing->position() + Vec2{80, 0});
+    h.step();
+    EXPECT_EQ(f->SpoonPowder->tag(), 2);
+    EXPECT_EQ(f->ToolNo, 0);
+    h.touch_up(finger);
+    h.advance(1.4);
+    EXPECT_EQ(f->Jug->position(), (Vec2{611.5f, 335})) << "the jug slid in";
+    EXPECT_EQ(f->Tin->position().x, 1200);
+
+    drag(f->Jug->position(), f->MilkRing->position() + Vec2{90, 0});
+    EXPECT_EQ(f->Jug->opacity(), 254);
+    h.advance(2.2);
+    EXPECT_EQ(f->Cap->opacity(), 254);
+    EXPECT_FLOAT_EQ(f->Water->percent(), 100);
+    EXPECT_EQ(f->PopupHand->position(), (Vec2{436.5f, 311.5f})) << "last over the bottle";
+    while (f->Cap->is_busy()) h.step();
+
+    h.audio().clear_events();
+    h.tap(f->BottleFront->position() + Vec2{0, 60});
+    EXPECT_EQ(f->Cap->opacity(), 255);
+    h.advance(1);
+    h.tap(f->BottleFront->position() + Vec2{0, 60});
+    while (h.effect_count("done.mp3") == 0 && h.time() < 30) h.step();
+    EXPECT_EQ(h.effect_count("done.mp3"), 1) << "one shake, however often tapped";
+    EXPECT_EQ(f->FeedingBottle->position(), (Vec2{445, 300})) << "the girl's plate";
+    EXPECT_FALSE(f->FeedingBottle->visible());
+    h.advance(1.25);
+    EXPECT_NE(f->MilkOverlay->opacity(), 254) << "not ready before 1.3 s";
+    h.advance(0.1);
+    EXPECT_EQ(f->MilkOverlay->opacity(), 254);
+    EXPECT_TRUE(f->FeedingBottle->visible());
+    EXPECT_EQ(f->FeedingBottle->opacity(), 254);
+    EXPECT_TRUE(f->FeedHand->is_busy()) << "the feeding hand loops";
+    EXPECT_EQ(f->MilkPopup->position(), (Vec2{0, -900}));
+}
+
+TEST_F(BabyFoodTest, MilkToolsRefuseOutOfOrderAndOutOfReach) {
+    open(true, 2);
+    h.tap(at(f->thumb(2)));
+    h.advance(0.4);
+    // The spoon before the tin is open, the jug still off the screen, the bottle before its cap.
+    h.tap(f->Spoon->position());
+    EXPECT_EQ(f->ToolNo, 0);
+    h.tap({611.5f, 335});
+    EXPECT_EQ(f->ToolNo, 0);
+    h.tap(f->BottleFront->position() + Vec2{0, 60});
+    EXPECT_EQ(f->Cap->opacity(), 255);
+    EXPECT_FALSE(f->BottleBack->is_busy());
+
+    h.tap(f->Lid->position());
+    h.advance(0.35);
+    const Vec2 ring = f->MilkRing->position();
+    int finger = drag(f->Spoon->position(), ring + Vec2{100, 0}, false);
+    h.touch_move(finger, ring + Vec2{80 + 20, 0});
+    h.step();
+    EXPECT_EQ(f->SpoonPowder->tag(), 0) << "20 from the ring is out of reach";
+    h.touch_move(finger, ring + Vec2{80 + 19.9f, 0});
+    h.step();
+    EXPECT_EQ(f->SpoonPowder->tag(), 1);
+    // During the flick a move changes nothing.
+    const Vec2 flicked = f->SpoonUse->position();
+    h.touch_move(finger, {300, 300});
+    h.step();
+    EXPECT_EQ(f->SpoonUse->position(), flicked);
+    // Let go with powder on it: the spoon stays in the finger's mode.
+    h.touch_up(finger);
+    h.advance(0.3);
+    EXPECT_EQ(f->ToolNo, 8);
+    finger = h.touch_down({200, 600});
+    h.step();
+    h.touch_move(finger, f->MilkRing->position() + Vec2{80, 0});
+    h.step();
+    EXPECT_EQ(f->SpoonPowder->tag(), 2) << "the next drag carries it on";
+    h.touch_up(finger);
+    h.advance(1.4);
+    EXPECT_EQ(f->Spoon->opacity(), 254);
+
+    const Vec2 mouth = f->MilkRing->position();
+    finger = drag(f->Jug->position(), mouth + Vec2{90 + 30.1f, 0}, false);
+    EXPECT_EQ(f->Jug->opacity(), 255) << "30.1 from the ring does not pour";
+    h.touch_move(finger, mouth + Vec2{90 + 30, 0});
+    h.step();
+    EXPECT_EQ(f->Jug->opacity(), 254);
+    h.touch_up(finger);
+    h.advance(2);
+    // The used jug does not come back to the finger.
+    h.tap(f->Jug->position());
+    EXPECT_EQ(f->ToolNo, 0);
+}
+
+TEST_F(BabyFoodTest, ACancelledSpoonOrJugGoesHomeAndTapsNothing) {
+    open(true, 2);
+    h.tap(at(f->thumb(2)));
+    h.advance(0.4);
+    h.tap(f->Lid->position());
+    h.advance(0.35);
+    int finger = drag(f->Spoon->position(), {300, 500}, false);
+    h.touch_cancel(finger);
+    h.step();
+    EXPECT_EQ(f->ToolNo, 0);
+    EXPECT_TRUE(f->Spoon->visible());
+    EXPECT_FALSE(f->MilkRing->visible());
+    EXPECT_EQ(f->SpoonUse->position(), (Vec2{-500, -250}));
+}
+
+TEST_F(BabyFoodTest, JuiceIsMixedThenPouredAndTheGlassGoesToTheWishingBaby) {
+    for (bool boy : {true, false}) {
+        SCOPED_TRACE(boy ? "boy" : "girl");
+        open(boy, 3);
+        EXPECT_TRUE(playing("Toy_Hungry2.mp3"));
+        h.tap(at(f->thumb(3)));
+        h.advance(0.4);
+        EXPECT_EQ(f->Dim->opacity(), 255);
+        // A bowl dropped away from the jar goes back.
+        drag(f->Bowl->position(), {200, 600});
+        EXPECT_EQ(f->Bowl->position(), (Vec2{343, 301}));
+        EXPECT_EQ(f->Bowl->opacity(), 255);
+        drag(f->Bowl->position(), {499.5f, 480.5f});
+        EXPECT_EQ(f->Bowl->opacity(), 254);
+        h.advance(0.7);
+        EXPECT_EQ(f->JarCap->opacity(), 255);
+        drag(f->JarCap->position(), {200, 600});
+        EXPECT_EQ(f->JarCap->position(), (Vec2{692, 293}));
+        drag(f->JarCap->position(), {569.5f, 480.5f});
+        EXPECT_EQ(f->Switch->opacity(), 255);
+        h.advance(0.2);
+
+        const Vec2 sw = f->Switch->position();
+        h.tap(sw);
+        const EffectId mixer = playingId("mixer.mp3");
+        ASSERT_NE(mixer, 0u);
+        h.advance(2.4);
+        h.tap(sw);
+        EXPECT_EQ(f->Switch->tag(), 5) << "refused before 2.5 s";
+        h.advance(0.2);
+        h.audio().clear_events();
+        h.tap(sw);
+        ASSERT_GE(h.audio().events().size(), 2u);
+        EXPECT_EQ(h.audio().events()[0].op, "stop_all_effects");
+        EXPECT_EQ(h.audio().events()[1].file, "tap.mp3");
+        EXPECT_FALSE(playing("mixer.mp3"));
+        EXPECT_FALSE(playing("Toy_Hungry2.mp3"));
+        h.advance(0.7 + 3.55);
+        EXPECT_LT(f->GlassJuice->percent(), 100);
+        h.advance(0.1);
+        EXPECT_FLOAT_EQ(f->GlassJuice->percent(), 100);
+        h.advance(1.35);
+        const Sprite* plate = boy ? f->BoyPlate : f->GirlPlate;
+        EXPECT_EQ(f->PlateGlass->position(), (plate->position() + Vec2{0, 24}));
+        EXPECT_TRUE(f->FeedHand->is_busy());
+        EXPECT_EQ(f->Dim->opacity(), 0);
+        EXPECT_EQ(f->JuicePopup->scale_x(), 0);
+        h.back();
+        h.advance(0.5);
+    }
+}
+
+TEST_F(BabyFoodTest, AClosedMilkPopupIgnoresTouchesOnItsTools) {
+    open(true, 4);
+    h.tap(f->Lid->position());
+    h.tap({641.5f, 348.5f});
+    EXPECT_EQ(f->Lid->tag(), 0);
+    h.tap(kBowlPlace);
+    EXPECT_EQ(f->ToolNo, 0);
 }
 
 }  // namespace

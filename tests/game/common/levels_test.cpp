@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "../care/bath_fixture.h"
+#include "care/BabyFood_View.h"
 #include "care/ToyPlay_viwe.h"
 #include "newborn/Baby_CareHome.h"
 #include "newborn/Baby_Check.h"
@@ -261,6 +262,21 @@ const Row kRows[] = {
          Sprite* s = h.screen<ToyPlay_viwe>()->choice(1, 2);
          h.tap(s->parent()->to_world(s->position()));
          return {};
+     }},
+    {"feedingBlenderOnByARelease", "mixer.mp3",
+     [](GameHarness& h) -> Trigger {
+         h.random().push_for("wish", {1});
+         h.open_level(9);
+         auto* v = h.screen<BabyFood_View>();
+         h.tap(v->thumb(3)->position());
+         h.advance(0.4);
+         move(h, v->Bowl->position(), {499.5f, 480.5f});
+         h.advance(0.7);
+         move(h, v->JarCap->position(), {569.5f, 480.5f});
+         h.advance(0.2);
+         const int f = h.touch_down(v->Switch->position());
+         h.step();
+         return [&h, f] { h.touch_up(f); };
      }},
     {"toyLoopByARelease", "ball_0.mp3",
      [](GameHarness& h) -> Trigger {
