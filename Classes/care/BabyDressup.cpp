@@ -40,13 +40,6 @@ constexpr int kNone = 6;  // the "none" item's number in every list
 
 Baby babyOf(int charNo) { return charNo == 1 ? OutfitRecord::kBoy : OutfitRecord::kGirl; }
 
-Sprite* fitted(const char* picture, Vec2 at) {
-    Sprite* s = Sprite::create(picture);
-    s->set_position(at);
-    s->set_scale(FitScaleX(), FitScaleY());
-    return s;
-}
-
 // A baby button's mark, at its middle, shown only on the active baby's button.
 constexpr int kMarkTag = 5;
 void setActive(Sprite* button, bool active) {
@@ -67,9 +60,9 @@ bool BabyDressup::init() {
     const Vec2 win = WinSize();
 
     Panel = Setting_panel::addTo(this, 15);
-    Background = fitted("baby_dressup_bg.png", {win.x / 2, win.y / 2});
+    Background = FittedSprite("baby_dressup_bg.png", {win.x / 2, win.y / 2});
     add_child(Background);
-    LeftPanel = fitted("dressup_side_panel.png", {64, win.y / 2});
+    LeftPanel = FittedSprite("dressup_side_panel.png", {64, win.y / 2});
     add_child(LeftPanel);
 
     for (int n = 1; n <= kListCount; ++n) {

@@ -76,13 +76,6 @@ constexpr float kShampooY = 110.5f, kSoapY = 70.5f, kTowelY = 66.5f;
 
 const char* const kEyeliner[] = {"Eyeliner_Girl_Left", "Eyeliner_Girl_Right"};
 
-Sprite* fitted(const char* picture, Vec2 at) {
-    Sprite* s = Sprite::create(picture);
-    s->set_position(at);
-    s->set_scale(FitScaleX(), FitScaleY());
-    return s;
-}
-
 Sprite* plain(const std::string& picture, Vec2 at) {
     Sprite* s = Sprite::create(picture);
     s->set_position(at);
@@ -110,7 +103,7 @@ bool Bath_viwe::init() {
 
     Panel = Setting_panel::addTo(this, 30);
 
-    Background = fitted("bath_BG.png", {win.x / 2, win.y / 2});
+    Background = FittedSprite("bath_BG.png", {win.x / 2, win.y / 2});
     add_child(Background, 0);
     add_child(plain("bathtub_back.png", kTubAt), 0);
 
@@ -137,13 +130,13 @@ bool Bath_viwe::init() {
         s->Wish.Content->set_scale(0);
     }
 
-    Magnifier = fitted("magnifying_glass.png", kMagnifierHome);
+    Magnifier = FittedSprite("magnifying_glass.png", kMagnifierHome);
     Magnifier->set_anchor({0.9f, 0});
     Magnifier->set_rotation(25);
     add_child(Magnifier, 15);
     Magnifier->run(act::forever(act::ease(Ease::in, 1.0, act::jump_by(0.6, {0, 0}, 15, 1))));
 
-    ShowerHead = fitted("Baby_Shower.png", {495.5f, 798});
+    ShowerHead = FittedSprite("Baby_Shower.png", {495.5f, 798});
     ShowerHead->set_opacity(150);
     add_child(ShowerHead, 16);
     Spray = ParticleSystem::create("bath_shower.plist");
@@ -208,23 +201,23 @@ void Bath_viwe::buildTable() {
     TableLayer->set_position(0, 0);
     add_child(TableLayer, 10);
 
-    ToolTable = fitted("MomSpaTable.png", {win.x / 2, 65.5f});
+    ToolTable = FittedSprite("MomSpaTable.png", {win.x / 2, 65.5f});
     TableLayer->add_child(ToolTable, 0);
-    NextArrow = fitted("Panel_next.png", {973.5f, 69});
-    PrevArrow = fitted("Panel_previous.png", {36.07f, 69});
+    NextArrow = FittedSprite("Panel_next.png", {973.5f, 69});
+    PrevArrow = FittedSprite("Panel_previous.png", {36.07f, 69});
     for (Sprite* arrow : {NextArrow, PrevArrow}) {
         arrow->set_opacity(150);
         TableLayer->add_child(arrow, 1);
     }
 
-    ShampooThumb = fitted("shampoo_bottle.png", {1461, kShampooY});
+    ShampooThumb = FittedSprite("shampoo_bottle.png", {1461, kShampooY});
     const Size bottle = ShampooThumb->content_size();
     Sprite* cap = plain("shampoo_cap.png", {bottle.w / 2, bottle.h});
     cap->set_anchor({0.5f, 1});
     ShampooThumb->add_child(cap, 0);
     ShampooThumb->add_child(plain("shampoo_shadow.png", {bottle.w / 2 - 5, 86}), -1);
-    SoapThumb = fitted("Mom_Soap_thumb.png", {1721, kSoapY});
-    TowelThumb = fitted("Baby_towel_thumb.png", {1979.5f, kTowelY});
+    SoapThumb = FittedSprite("Mom_Soap_thumb.png", {1721, kSoapY});
+    TowelThumb = FittedSprite("Baby_towel_thumb.png", {1979.5f, kTowelY});
     for (Sprite* thumb : {ShampooThumb, SoapThumb, TowelThumb}) TableLayer->add_child(thumb, 1);
 }
 
@@ -232,14 +225,14 @@ void Bath_viwe::buildWashing() {
     const float sx = FitScaleX(), sy = FitScaleY();
     for (int k = 0; k < kShampooCount; ++k)
         for (auto [side, at] : {std::pair{&Boy, kBoyShampoo[k]}, std::pair{&Girl, kGirlShampoo[k]}}) {
-            Sprite* b = fitted("spa_Shampoo_bubble.png", at);
+            Sprite* b = FittedSprite("spa_Shampoo_bubble.png", at);
             b->set_opacity(0);
             add_child(b, 15);
             side->Shampoo[k] = b;
         }
     for (int k = 0; k < kSoapCount; ++k)
         for (auto [side, at] : {std::pair{&Boy, kBoySoap[k]}, std::pair{&Girl, kGirlSoap[k]}}) {
-            Sprite* b = fitted("Spa_soap_bubble.png", at);
+            Sprite* b = FittedSprite("Spa_soap_bubble.png", at);
             b->set_opacity(0);
             add_child(b, 15);
             side->Soap[k] = b;
@@ -259,9 +252,9 @@ void Bath_viwe::buildWashing() {
     (void)sx;
     (void)sy;
 
-    ShampooUse = fitted("shampoo_bottle.png", ParkPos);
-    SoapUse = fitted("SoapUse.png", ParkPos);
-    TowelUse = fitted("Baby_towel_use.png", ParkPos);
+    ShampooUse = FittedSprite("shampoo_bottle.png", ParkPos);
+    SoapUse = FittedSprite("SoapUse.png", ParkPos);
+    TowelUse = FittedSprite("Baby_towel_use.png", ParkPos);
     for (Sprite* use : {ShampooUse, SoapUse, TowelUse}) {
         use->set_visible(false);
         add_child(use, 45);

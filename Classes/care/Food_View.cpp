@@ -76,13 +76,6 @@ PiecePlaces piecePlaces(int fruit) {
     }
 }
 
-Sprite* sprite(Node* parent, const std::string& picture, Vec2 at, int z = 0) {
-    Sprite* s = Sprite::create(picture);
-    s->set_position(at);
-    parent->add_child(s, z);
-    return s;
-}
-
 Layer* popupLayer(Node* parent, int z) {
     Layer* l = Layer::create();
     l->set_position(kPopupClosed);
@@ -124,7 +117,7 @@ bool Food_View::init() {
     const Vec2 win = WinSize();
     const float sx = FitScaleX(), sy = FitScaleY();
     auto fitted = [&](const char* picture, Vec2 at) {
-        Sprite* s = sprite(this, picture, at);
+        Sprite* s = AddSprite(this, picture, at);
         s->set_scale(sx, sy);
         return s;
     };
@@ -147,30 +140,30 @@ bool Food_View::init() {
     Table->set_position(win.x / 2, Table->content_size().h / 2);
 
     for (int k = 1; k <= kThumbs; ++k) {
-        Sprite* t = sprite(this, NumberedName("Food_Main_thumb_%d.png", k), kThumbAt[k - 1]);
+        Sprite* t = AddSprite(this, NumberedName("Food_Main_thumb_%d.png", k), kThumbAt[k - 1]);
         t->set_opacity(255);
         Thumbs[std::size_t(k - 1)] = t;
     }
 
     MilkPopup = popupLayer(this, 20);
     buildMilkPopup();
-    HintHand = sprite(this, "Inidication_hand.png", {0, 0}, 30);
+    HintHand = AddSprite(this, "Inidication_hand.png", {0, 0}, 30);
     HintHand->set_visible(false);
-    MilkBottle = sprite(this, "baby_Milk_bottle.png", kBottleHidden, 5);
+    MilkBottle = AddSprite(this, "baby_Milk_bottle.png", kBottleHidden, 5);
     MilkBottle->set_anchor({0.5f, 0.2f});
-    Probe = sprite(this, "brush.png", kProbeStart, 5);
+    Probe = AddSprite(this, "brush.png", kProbeStart, 5);
     Probe->set_visible(false);
-    Mouth = sprite(this, "brush.png", kMouthAt);
+    Mouth = AddSprite(this, "brush.png", kMouthAt);
     Mouth->set_visible(false);
     Mouth->set_tag(0);
-    TissueUse = sprite(this, "Food_Tissue_Use.png", ParkPos, 30);
-    CookieUse = sprite(this, "Food_Tissue_Use.png", ParkPos, 30);
-    CakeDim = sprite(this, "popup_Blackimg.png", {win.x / 2, win.y / 2}, 20);
+    TissueUse = AddSprite(this, "Food_Tissue_Use.png", ParkPos, 30);
+    CookieUse = AddSprite(this, "Food_Tissue_Use.png", ParkPos, 30);
+    CakeDim = AddSprite(this, "popup_Blackimg.png", {win.x / 2, win.y / 2}, 20);
     CakeDim->set_opacity(0);
     CakePopup = popupLayer(this, 25);
     buildCakePopup();
 
-    SmallPlate = sprite(this, "Dec_Plate.png", kSmallPlateAt);
+    SmallPlate = AddSprite(this, "Dec_Plate.png", kSmallPlateAt);
     SmallPlate->set_scale(kPlateScale);
     SmallPlate->set_visible(false);
     buildPlateCake();
@@ -178,11 +171,11 @@ bool Food_View::init() {
     SidePanel = fitted("Inv_Side_panel.png", {kPanelClosedX, win.y / 2 + kPanelDy});
     buildPanelThumbs();
 
-    Bubble = sprite(this, "Food_Think_pop.png", kBubbleAt);
+    Bubble = AddSprite(this, "Food_Think_pop.png", kBubbleAt);
     Bubble->set_anchor({0.2f, 0.2f});
     Bubble->set_scale(0);
     Bubble->set_tag(0);
-    WishPicture = sprite(Bubble, "Think_Thumb_1.png", kWishAt);
+    WishPicture = AddSprite(Bubble, "Think_Thumb_1.png", kWishAt);
 
     Thumbs[0]->set_opacity(254);
     Set_Thinking();
@@ -195,21 +188,21 @@ bool Food_View::init() {
 }
 
 void Food_View::buildPlateCake() {
-    PlateCake = sprite(this, NumberedName(kCakeLayer[0], 1), kPlateCakeAt);
+    PlateCake = AddSprite(this, NumberedName(kCakeLayer[0], 1), kPlateCakeAt);
     PlateCake->set_scale(kPlateScale);
     PlateCake->set_visible(false);
     const Size c = PlateCake->content_size();
     const Vec2 at[3] = {{c.w / 2 - 12, c.h / 2 + 16}, {c.w / 2 - 12, c.h / 2 + 31}, {c.w / 2 + 20, c.h / 2 + 78}};
     for (int n = 2; n <= 4; ++n)
-        PlateCakeLayers[std::size_t(n - 2)] = sprite(PlateCake, NumberedName(kCakeLayer[n - 1], 1), at[n - 2]);
+        PlateCakeLayers[std::size_t(n - 2)] = AddSprite(PlateCake, NumberedName(kCakeLayer[n - 1], 1), at[n - 2]);
 }
 
 void Food_View::buildPanelThumbs() {
     float y = kListTopY;
     for (int k = 1; k <= kKinds; ++k) {
-        Sprite* cookie = sprite(this, NumberedName("Panel_Cokkies_Thumb_%d.png", k), {kListX, y});
+        Sprite* cookie = AddSprite(this, NumberedName("Panel_Cokkies_Thumb_%d.png", k), {kListX, y});
         cookie->set_scale(0);
-        Sprite* fruit = sprite(this, NumberedName("Panel_Eat_Fruit%d.png", k), {kListX, y + kFruitDy});
+        Sprite* fruit = AddSprite(this, NumberedName("Panel_Eat_Fruit%d.png", k), {kListX, y + kFruitDy});
         fruit->set_scale(0);
         CookieThumbs[std::size_t(k - 1)] = cookie;
         FruitThumbs[std::size_t(k - 1)] = fruit;
@@ -373,8 +366,8 @@ void Food_View::SetCokkies() {
     }
     const Vec2 plate = SmallPlate->position();
     const std::string picture = NumberedName("Cokkies_Thumb_%d.png", CookieNo);
-    CookieA = sprite(this, picture, plate + Vec2{-37, 0});
-    CookieB = sprite(this, picture, plate + Vec2{37, 0});
+    CookieA = AddSprite(this, picture, plate + Vec2{-37, 0});
+    CookieB = AddSprite(this, picture, plate + Vec2{37, 0});
     SmallPlate->set_visible(true);
 }
 
@@ -394,9 +387,9 @@ void Food_View::SetFruit() {
     const Vec2 plate = SmallPlate->position();
     const PiecePlaces places = piecePlaces(fruit);
     const std::string piece = NumberedName("Eat_Fruit_%d_cut_Thumb.png", fruit);
-    FruitA = sprite(this, piece, plate + places.a);
-    FruitB = sprite(this, piece, plate + places.b);
-    FruitUse = sprite(this, NumberedName("Eat_Fruit_%d_cut_Use.png", fruit), ParkPos, 30);
+    FruitA = AddSprite(this, piece, plate + places.a);
+    FruitB = AddSprite(this, piece, plate + places.b);
+    FruitUse = AddSprite(this, NumberedName("Eat_Fruit_%d_cut_Use.png", fruit), ParkPos, 30);
     for (Sprite* s : {FruitA, FruitB}) {
         s->set_scale(places.scale);
         s->run(act::jump_by(0.1, {0, 0}, 10, 1));
@@ -459,7 +452,7 @@ void Food_View::wipeDone(Vec2 p) {
 }
 
 void Food_View::dropTissue(Vec2 at) {
-    Sprite* used = sprite(this, "Food_Tissue_Use.png", at, 25);
+    Sprite* used = AddSprite(this, "Food_Tissue_Use.png", at, 25);
     used->run(act::move_to(0.25, {at.x, kTissueFallY}));
 }
 
@@ -631,14 +624,14 @@ void Food_View::onKeyReleased(int code) {
 void Food_View::buildMilkPopup() {
     const Vec2 win = WinSize();
     Layer* pop = MilkPopup;
-    MilkOverlay = sprite(pop, "popup_Blackimg.png", {win.x / 2, win.y / 2});
+    MilkOverlay = AddSprite(pop, "popup_Blackimg.png", {win.x / 2, win.y / 2});
     MilkOverlay->set_opacity(kClosed);
-    MilkBoard = sprite(pop, "Milk_popup.png", {win.x / 2 + 30, win.y / 2 + 80});
-    SpoonUse = sprite(pop, "Milk_spoon1.png", kSpoonAt);
+    MilkBoard = AddSprite(pop, "Milk_popup.png", {win.x / 2 + 30, win.y / 2 + 80});
+    SpoonUse = AddSprite(pop, "Milk_spoon1.png", kSpoonAt);
     SpoonUse->set_anchor({0.8f, 0.8f});
     SpoonUse->set_visible(false);
 
-    BottleBack = sprite(pop, "Pop_Bottel_Back.png", kBottleBackAt);
+    BottleBack = AddSprite(pop, "Pop_Bottel_Back.png", kBottleBackAt);
     BottleBack->set_anchor({0.5f, 0.1f});
     const Size back = BottleBack->content_size();
     Water = ProgressBar::create("Pop_Bottel_Water.png");
@@ -652,20 +645,20 @@ void Food_View::buildMilkPopup() {
     BottlePowder->set_position(back.w / 2, BottlePowder->content_size().h / 2 + 10);
     BottlePowder->set_opacity(0);
     BottleBack->add_child(BottlePowder);
-    BottleMilk = sprite(BottleBack, "Pop_Bottel_milk.png", {back.w / 2, back.h / 2});
+    BottleMilk = AddSprite(BottleBack, "Pop_Bottel_milk.png", {back.w / 2, back.h / 2});
     BottleMilk->set_opacity(0);
 
-    BottleFront = sprite(pop, "Pop_Bottel_Front.png", kBottleBackAt, 4);
+    BottleFront = AddSprite(pop, "Pop_Bottel_Front.png", kBottleBackAt, 4);
     BottleFront->set_anchor({0.5f, 0.1f});
-    Cap = sprite(pop, "Pop_Bottel_cap.png", kCapAt, 4);
+    Cap = AddSprite(pop, "Pop_Bottel_cap.png", kCapAt, 4);
     Cap->set_anchor({0.5f, 0.1f});
     Cap->set_opacity(255);
-    Tin = sprite(pop, "Milk_Powder_2.png", kTinAt);
-    Lid = sprite(pop, "Milk_Powder_3.png", kTinAt);
+    Tin = AddSprite(pop, "Milk_Powder_2.png", kTinAt);
+    Lid = AddSprite(pop, "Milk_Powder_3.png", kTinAt);
     Lid->set_tag(0);
-    Spoon = sprite(pop, "Milk_spoon3.png", kSpoonAt);
+    Spoon = AddSprite(pop, "Milk_spoon3.png", kSpoonAt);
     Spoon->set_opacity(255);
-    SpoonPowder = sprite(SpoonUse, "Milk_spoon2.png", kSpoonPowderAt);
+    SpoonPowder = AddSprite(SpoonUse, "Milk_spoon2.png", kSpoonPowderAt);
     SpoonPowder->set_opacity(0);
     SpoonPowder->set_tag(0);
     Ring = ParticleSystem::create("Ring_Hint.plist");
@@ -673,11 +666,11 @@ void Food_View::buildMilkPopup() {
     Ring->set_scale(0.45f);
     Ring->set_visible(false);
     pop->add_child(Ring);
-    Jug = sprite(pop, "Milk_Water_1.png", kJugAt);
+    Jug = AddSprite(pop, "Milk_Water_1.png", kJugAt);
     Jug->set_opacity(255);
-    JugUse = sprite(pop, "Milk_Water_2.png", kJugAt, 5);
+    JugUse = AddSprite(pop, "Milk_Water_2.png", kJugAt, 5);
     JugUse->set_anchor({0.8f, 0.5f});
-    PopupProbe = sprite(pop, "brush.png", ParkPos);
+    PopupProbe = AddSprite(pop, "brush.png", ParkPos);
     PopupProbe->set_visible(false);
 }
 
@@ -855,22 +848,22 @@ void Food_View::SetMilkBottle() {
 void Food_View::buildCakePopup() {
     const Vec2 win = WinSize();
     Layer* pop = CakePopup;
-    CakeBoard = sprite(pop, "Dec_popup.png", {win.x / 2, win.y / 2 + 50});
-    PreviewPlate = sprite(pop, "Dec_Plate.png", {win.x / 2 + 100, win.y / 2});
-    DoneButton = sprite(pop, "Done_btn.png", {682, 779.5f});
+    CakeBoard = AddSprite(pop, "Dec_popup.png", {win.x / 2, win.y / 2 + 50});
+    PreviewPlate = AddSprite(pop, "Dec_Plate.png", {win.x / 2 + 100, win.y / 2});
+    DoneButton = AddSprite(pop, "Done_btn.png", {682, 779.5f});
     DoneButton->set_visible(false);
     const Vec2 layerAt[kCakeLayers] = {{win.x / 2 + 125, win.y / 2 + 35}, {win.x / 2 + 113, win.y / 2 + 50},
                                        {win.x / 2 + 120, win.y / 2 + 65}, {win.x / 2 + 140, win.y / 2 + 113}};
     for (int c = 1; c <= kCakeLayers; ++c) {
-        Sprite* icon = sprite(pop, NumberedName("Cake_Icon_%d.png", c), {120, 732 - 114.0f * float(c - 1)});
+        Sprite* icon = AddSprite(pop, NumberedName("Cake_Icon_%d.png", c), {120, 732 - 114.0f * float(c - 1)});
         icon->set_tag(0);
         CakeIcons[std::size_t(c - 1)] = icon;
         for (int k = 1; k <= kKinds; ++k) {
-            Sprite* t = sprite(pop, NumberedName(kCakeThumb[c - 1], k), {225, 719 - 80.0f * float(k - 1)});
+            Sprite* t = AddSprite(pop, NumberedName(kCakeThumb[c - 1], k), {225, 719 - 80.0f * float(k - 1)});
             t->set_scale(c == 1 ? 1 : 0);
             CakeChoices[std::size_t(c - 1)][std::size_t(k - 1)] = t;
         }
-        Sprite* layer = sprite(pop, NumberedName(kCakeLayer[c - 1], 1), layerAt[c - 1]);
+        Sprite* layer = AddSprite(pop, NumberedName(kCakeLayer[c - 1], 1), layerAt[c - 1]);
         layer->set_visible(c == 1);
         CakePreview[std::size_t(c - 1)] = layer;
     }

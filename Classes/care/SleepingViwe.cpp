@@ -79,12 +79,6 @@ Action* loopAction(Node* node, const Loop& loop, bool faces) {
     return act::repeat(kEndless, act::sequence(steps));
 }
 
-Sprite* fitted(const char* picture, Vec2 at) {
-    Sprite* s = Sprite::create(picture);
-    s->set_position(at);
-    s->set_scale(FitScaleX(), FitScaleY());
-    return s;
-}
 }  // namespace
 
 Scene* SleepingViwe::createScene() { return sceneWith<SleepingViwe>(); }
@@ -96,22 +90,22 @@ bool SleepingViwe::init() {
 
     Panel = Setting_panel::addTo(this, 15);
 
-    Background = fitted("sleep_view_BG.png", centre);
+    Background = FittedSprite("sleep_view_BG.png", centre);
     add_child(Background, 0);
 
-    Lamp = fitted("Sleep_lamp.png", kLampPos);
+    Lamp = FittedSprite("Sleep_lamp.png", kLampPos);
     add_child(Lamp, 0);
-    LampLight = fitted("Sleep_lamp_light.png", {Lamp->content_size().w / 2, Lamp->content_size().h / 2});
+    LampLight = FittedSprite("Sleep_lamp_light.png", {Lamp->content_size().w / 2, Lamp->content_size().h / 2});
     Lamp->add_child(LampLight);
 
-    DarkScreen = fitted("Sleep_dark_screen.png", centre);
+    DarkScreen = FittedSprite("Sleep_dark_screen.png", centre);
     DarkScreen->set_opacity(0);
     add_child(DarkScreen, 2);
 
-    MusicBox = fitted("Sleep_musical_box_close.png", kMusicBoxPos);
+    MusicBox = FittedSprite("Sleep_musical_box_close.png", kMusicBoxPos);
     add_child(MusicBox, 2);
 
-    Bed = fitted("Sleep_bed.png", kBedPos);
+    Bed = FittedSprite("Sleep_bed.png", kBedPos);
     add_child(Bed, 0);
 
     BedToy = Sprite::create("Sleep_Toy_3.png");
@@ -123,9 +117,9 @@ bool SleepingViwe::init() {
     Boy = twins.Boy;
     Girl = twins.Girl;
 
-    BoyBlanket = fitted("Sleep_blanket.png", {kBoyBlanketX, kBlanketY});
+    BoyBlanket = FittedSprite("Sleep_blanket.png", {kBoyBlanketX, kBlanketY});
     add_child(BoyBlanket, 0);
-    GirlBlanket = fitted("Sleep_blanket.png", {kGirlBlanketX, kBlanketY});
+    GirlBlanket = FittedSprite("Sleep_blanket.png", {kGirlBlanketX, kBlanketY});
     add_child(GirlBlanket, 0);
 
     // 1 the girl, 2 the boy.
@@ -140,7 +134,7 @@ bool SleepingViwe::init() {
     Shiver(boyFirst);
     TwinRig::Idle(boyFirst ? Girl : Boy, TwinScene::Sleeping, !boyFirst);
 
-    BedFront = fitted("Sleep_bedfront.png", kBedPos);
+    BedFront = FittedSprite("Sleep_bedfront.png", kBedPos);
     add_child(BedFront, 0);
 
     buildBees();

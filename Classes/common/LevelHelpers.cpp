@@ -53,6 +53,13 @@ Sprite* AddSprite(Node* parent, const std::string& picture, Vec2 at, int z) {
     return s;
 }
 
+Sprite* FittedSprite(const std::string& picture, Vec2 at) {
+    Sprite* s = Sprite::create(picture);
+    s->set_position(at);
+    s->set_scale(FitScaleX(), FitScaleY());
+    return s;
+}
+
 uint32_t PlayEffect(const std::string& file) { return audio().play_effect(file, false); }
 
 void BusyLock(Node* node, double seconds) {

@@ -42,6 +42,8 @@ T* NthOf(const std::array<T*, N>& list, int k) {
 
 // A sprite of `picture` added to `parent` at `at` (depth z).
 stage::Sprite* AddSprite(stage::Node* parent, const std::string& picture, stage::Vec2 at, int z = 0);
+// A sprite at `at` scaled by FitScale (sx, sy), not yet added to a parent.
+stage::Sprite* FittedSprite(const std::string& picture, stage::Vec2 at);
 
 // A sound effect once (no loop, pitch 1, pan 0, gain 1); returns its id.
 uint32_t PlayEffect(const std::string& file);

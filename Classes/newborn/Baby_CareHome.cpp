@@ -52,13 +52,6 @@ constexpr Rect kBoyRubArea{436.5f, 353.5f, 460, 275};
 constexpr Rect kGirlRubArea{70, 353.5f, 460, 275};
 constexpr Rect kPowderArea{100, 381, 500, 350};
 
-Sprite* sprite(Node* parent, const std::string& picture, Vec2 at, int z = 0) {
-    Sprite* s = Sprite::create(picture);
-    s->set_position(at);
-    parent->add_child(s, z);
-    return s;
-}
-
 float burstScale() { return (FitScaleX() + FitScaleY()) / 2; }
 
 // Hides the numbered slot of what the baby had; nothing when it had none (0).
@@ -85,20 +78,20 @@ bool Baby_CareHome::init() {
     const Vec2 win = WinSize();
     const float sx = FitScaleX(), sy = FitScaleY();
 
-    Background = sprite(this, "Care_bg.png", {win.x / 2, win.y / 2});
+    Background = AddSprite(this, "Care_bg.png", {win.x / 2, win.y / 2});
     Background->set_scale(sx, sy);
 
     ToolLayer = Layer::create();
     ToolLayer->set_position(0, 0);
     add_child(ToolLayer);
-    SidePanel = sprite(ToolLayer, "BabyCar_side_panel.png", {kPanelClosedX, win.y / 2 + 70});
+    SidePanel = AddSprite(ToolLayer, "BabyCar_side_panel.png", {kPanelClosedX, win.y / 2 + 70});
     SidePanel->set_scale(sx, sy);
-    Table = sprite(ToolLayer, "MomSpaTable.png", {win.x / 2, 65});
+    Table = AddSprite(ToolLayer, "MomSpaTable.png", {win.x / 2, 65});
     Table->set_scale(sx, sy);
 
     for (int i = 1; i <= kTools; ++i) {
         const Vec2 to = kThumbAt[i - 1];
-        Sprite* t = sprite(ToolLayer, NumberedName("Baby_care_Thumb_%d.png", i), {kThumbStartX, to.y});
+        Sprite* t = AddSprite(ToolLayer, NumberedName("Baby_care_Thumb_%d.png", i), {kThumbStartX, to.y});
         t->run(act::move_to(0.2, to));
         Thumbs[i - 1] = t;
     }
@@ -110,7 +103,7 @@ bool Baby_CareHome::init() {
 
     for (int k = 1; k <= kDrops; ++k) {
         for (int boy = 1; boy >= 0; --boy) {
-            Sprite* d = sprite(this, "cream_drop.png", boy ? kBoyDropAt[k - 1] : kGirlDropAt[k - 1]);
+            Sprite* d = AddSprite(this, "cream_drop.png", boy ? kBoyDropAt[k - 1] : kGirlDropAt[k - 1]);
             d->set_visible(false);
             d->set_tag(1);
             d->set_scale(sx, sy);
@@ -120,55 +113,55 @@ bool Baby_CareHome::init() {
 
     float y = kListTop;
     for (int k = 1; k <= kItems; ++k) {
-        Sprite* pacifier = sprite(ToolLayer, NumberedName("Baby_car_Pacifier_thumb%d.png", k), {kPanelOpenX, y});
-        Sprite* toy = sprite(ToolLayer, NumberedName("Baby_car_Toy_thumb%d.png", k), {960, y - 8});
-        Sprite* diaper = sprite(ToolLayer, NumberedName("Baby_car_Diper_thumb%d.png", k), {kPanelOpenX, y});
+        Sprite* pacifier = AddSprite(ToolLayer, NumberedName("Baby_car_Pacifier_thumb%d.png", k), {kPanelOpenX, y});
+        Sprite* toy = AddSprite(ToolLayer, NumberedName("Baby_car_Toy_thumb%d.png", k), {960, y - 8});
+        Sprite* diaper = AddSprite(ToolLayer, NumberedName("Baby_car_Diper_thumb%d.png", k), {kPanelOpenX, y});
         for (Sprite* s : {pacifier, toy, diaper}) s->set_scale(0);
         PacifierItems[k - 1] = pacifier;
         ToyItems[k - 1] = toy;
         DiaperItems[k - 1] = diaper;
         y = k % 5 == 0 ? kListTop : y - pacifier->content_size().w - 17;
     }
-    NextArrow = sprite(ToolLayer, "Side_Next.png", {955, 220}, 1);
+    NextArrow = AddSprite(ToolLayer, "Side_Next.png", {955, 220}, 1);
     NextArrow->set_scale(0);
     NextArrow->set_opacity(255);
-    PrevArrow = sprite(ToolLayer, "Side_Prev.png", {955, 690}, 1);
+    PrevArrow = AddSprite(ToolLayer, "Side_Prev.png", {955, 690}, 1);
     PrevArrow->set_scale(0);
     PrevArrow->set_opacity(kDim);
 
     Boy_Idel();
     Girl_Idel();
 
-    Probe = sprite(this, "brush.png", kOffScreen);
+    Probe = AddSprite(this, "brush.png", kOffScreen);
     Probe->set_visible(false);
-    BoyMouth = sprite(this, "brush.png", {688, 479});
+    BoyMouth = AddSprite(this, "brush.png", {688, 479});
     BoyMouth->set_visible(false);
-    GirlMouth = sprite(this, "brush.png", {325, 479});
+    GirlMouth = AddSprite(this, "brush.png", {325, 479});
     GirlMouth->set_visible(false);
-    PacifierCopy = sprite(this, "Baby_car_Pacifier_thumb5.png", kOffScreen, 30);
+    PacifierCopy = AddSprite(this, "Baby_car_Pacifier_thumb5.png", kOffScreen, 30);
     PacifierCopy->set_visible(false);
-    DiaperCopy = sprite(this, "Baby_car_Diper_thumb9.png", kOffScreen, 30);
+    DiaperCopy = AddSprite(this, "Baby_car_Diper_thumb9.png", kOffScreen, 30);
     DiaperCopy->set_visible(false);
-    PowderUse = sprite(this, "Baby_Powder_Use.png", kOffScreen, 30);
+    PowderUse = AddSprite(this, "Baby_Powder_Use.png", kOffScreen, 30);
     PowderUse->set_anchor({0.8f, 0.75f});
     PowderUse->set_visible(false);
-    MilkUse = sprite(this, "Baby_Milk_Use.png", kOffScreen, 30);
+    MilkUse = AddSprite(this, "Baby_Milk_Use.png", kOffScreen, 30);
     MilkUse->set_anchor({0.5f, 0.2f});
     MilkUse->set_visible(false);
-    LotionUse = sprite(this, "Baby_Lotion_use.png", kOffScreen, 30);
+    LotionUse = AddSprite(this, "Baby_Lotion_use.png", kOffScreen, 30);
     LotionUse->set_anchor({0.5f, 0.2f});
     LotionUse->set_visible(false);
-    RubHand = sprite(this, "hand_move.png", kHandHome, 30);
+    RubHand = AddSprite(this, "hand_move.png", kHandHome, 30);
     RubHand->set_anchor({0.8f, 0.1f});
-    Toy = sprite(this, "Baby_car_Toy_1.png", {527, 555});
+    Toy = AddSprite(this, "Baby_car_Toy_1.png", {527, 555});
     Toy->set_scale(sx, sy);
     Toy->set_anchor({0.5f, 0.2f});
     Toy->set_visible(false);
 
-    BoyMouthHint = sprite(this, "Inidication_Hnd.png", BoyMouth->position() + Vec2{20, -60});
-    GirlMouthHint = sprite(this, "Inidication_Hnd.png", GirlMouth->position() + Vec2{20, -60});
-    BoyDiaperHint = sprite(this, "Inidication_Hnd.png", {0, 0});
-    GirlDiaperHint = sprite(this, "Inidication_Hnd.png", {0, 0});
+    BoyMouthHint = AddSprite(this, "Inidication_Hnd.png", BoyMouth->position() + Vec2{20, -60});
+    GirlMouthHint = AddSprite(this, "Inidication_Hnd.png", GirlMouth->position() + Vec2{20, -60});
+    BoyDiaperHint = AddSprite(this, "Inidication_Hnd.png", {0, 0});
+    GirlDiaperHint = AddSprite(this, "Inidication_Hnd.png", {0, 0});
     for (Sprite* hint : {BoyMouthHint, GirlMouthHint, BoyDiaperHint, GirlDiaperHint}) hint->set_visible(false);
     for (Sprite* hint : {BoyMouthHint, GirlMouthHint})
         hint->run(act::repeat(kEndless, act::sequence({act::scale_to(0.2, sx, 1.1f * sy), act::scale_to(0.2, sx, sy)})));
@@ -316,7 +309,7 @@ void Baby_CareHome::takePacifierOut(Vec2 p) {
     PlayEffect("sade.mp3");
     PlayEffect("put_icebag.mp3");
     mHelper::hideSlot(baby, NumberedName("Pacifier _%d", number).c_str());
-    Sprite* falling = sprite(this, NumberedName("Baby_car_Pacifier_thumb%d.png", number), mouth->position(), 20);
+    Sprite* falling = AddSprite(this, NumberedName("Baby_car_Pacifier_thumb%d.png", number), mouth->position(), 20);
     falling->set_scale(FitScaleX(), FitScaleY());
     falling->run(act::sequence({act::move_to(0.3, {mouth->position().x, -600}), act::hide()}));
     mHelper::hideSlot(baby, boy ? "Eyebrow_Boy" : "Eyebrow_Girl");

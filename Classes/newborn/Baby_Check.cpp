@@ -25,13 +25,6 @@ constexpr float kReturnK = 200;
 constexpr float kOffTop = -100;  // released tools fall below the bottom edge (y up)
 constexpr uint8_t kArrowOff = 150;
 
-Sprite* sprite(Node* parent, const std::string& picture, Vec2 at, int z = 0) {
-    Sprite* s = Sprite::create(picture);
-    s->set_position(at);
-    parent->add_child(s, z);
-    return s;
-}
-
 ParticleSystem* ring(Node* parent, Vec2 at) {
     ParticleSystem* r = ParticleSystem::create("Ring_Hint.plist");
     r->set_position(at);
@@ -65,7 +58,7 @@ bool Baby_Check::init() {
     const Vec2 win = WinSize();
     const float sx = FitScaleX(), sy = FitScaleY();
 
-    Background = sprite(this, "baby_care_hospital_bg.png", {win.x / 2, win.y / 2});
+    Background = AddSprite(this, "baby_care_hospital_bg.png", {win.x / 2, win.y / 2});
     Background->set_scale(sx, sy);
 
     const TwinPair pair = TwinRig::Build(this, TwinScene::Check);
@@ -80,36 +73,36 @@ bool Baby_Check::init() {
     ToolLayer = Layer::create();
     ToolLayer->set_position(0, 0);
     add_child(ToolLayer, 10);
-    Table = sprite(ToolLayer, "MomSpaTable.png", {win.x / 2, 65.5f});
-    NextArrow = sprite(ToolLayer, "Panel_next.png", {980 * sx, 137.24f * sy - 65}, 15);
-    PrevArrow = sprite(ToolLayer, "Panel_previous.png", {30.69f * sx, 136.16f * sy - 65}, 15);
+    Table = AddSprite(ToolLayer, "MomSpaTable.png", {win.x / 2, 65.5f});
+    NextArrow = AddSprite(ToolLayer, "Panel_next.png", {980 * sx, 137.24f * sy - 65}, 15);
+    PrevArrow = AddSprite(ToolLayer, "Panel_previous.png", {30.69f * sx, 136.16f * sy - 65}, 15);
     PrevArrow->set_opacity(kArrowOff);
-    TissueThumb = sprite(ToolLayer, "Baby_tissue_paper_thumb.png", {kWaitRight, 90}, 1);
-    StethoscopeThumb = sprite(ToolLayer, "Baby_stethoscope_thumb.png", {kWaitRight, 70}, 1);
-    ThermometerThumb = sprite(ToolLayer, "Thermometer_thumb.png", {kWaitRight, 75}, 1);
-    IcePackThumb = sprite(ToolLayer, "Baby_icepack_thumb.png", {kWaitRight, 75}, 1);
-    MedicineBox = sprite(ToolLayer, "Baby_medicine_box.png", {kWaitRight, 120}, 1);
-    SyrupBottle = sprite(ToolLayer, "syrup_thumb.png", {kWaitRight, 105}, 1);
-    Spoon = sprite(ToolLayer, "Baby_spoon.png", {kWaitRight, 85}, 1);
+    TissueThumb = AddSprite(ToolLayer, "Baby_tissue_paper_thumb.png", {kWaitRight, 90}, 1);
+    StethoscopeThumb = AddSprite(ToolLayer, "Baby_stethoscope_thumb.png", {kWaitRight, 70}, 1);
+    ThermometerThumb = AddSprite(ToolLayer, "Thermometer_thumb.png", {kWaitRight, 75}, 1);
+    IcePackThumb = AddSprite(ToolLayer, "Baby_icepack_thumb.png", {kWaitRight, 75}, 1);
+    MedicineBox = AddSprite(ToolLayer, "Baby_medicine_box.png", {kWaitRight, 120}, 1);
+    SyrupBottle = AddSprite(ToolLayer, "syrup_thumb.png", {kWaitRight, 105}, 1);
+    Spoon = AddSprite(ToolLayer, "Baby_spoon.png", {kWaitRight, 85}, 1);
     for (Sprite* s : {Table, NextArrow, PrevArrow, TissueThumb, StethoscopeThumb, ThermometerThumb, IcePackThumb,
                       MedicineBox, SyrupBottle, Spoon})
         s->set_scale(sx, sy);
-    SyrupShadow = sprite(SyrupBottle, "syrup_bottle_shadow.png", {47.5f, 79.5f}, -1);
+    SyrupShadow = AddSprite(SyrupBottle, "syrup_bottle_shadow.png", {47.5f, 79.5f}, -1);
     SpoonShadow = Sprite::create("spoon_shadow.png");
     SpoonShadow->set_position(SpoonShadow->content_size().w / 2, SpoonShadow->content_size().h / 2);
     Spoon->add_child(SpoonShadow, -1);
     const Size spoon = Spoon->content_size();
-    SpoonSyrup = sprite(Spoon, "Baby_syrup_in_spoon.png", {spoon.w / 2, spoon.h / 2}, 30);
+    SpoonSyrup = AddSprite(Spoon, "Baby_syrup_in_spoon.png", {spoon.w / 2, spoon.h / 2}, 30);
     SpoonSyrup->set_opacity(0);
 
     // Targets and the probe lie under the background: only their places and boxes count.
-    BoyNose = sprite(this, "brush.png", {696, 450}, -1);
-    Probe = sprite(this, "brush.png", {573, -630.5f}, -1);
-    GirlNose = sprite(this, "brush.png", {352, 450}, -1);
-    BoyMouth = sprite(this, "brush.png", {687.5f, 422.5f}, -1);
-    GirlMouth = sprite(this, "brush.png", {324, 422.5f}, -1);
-    TissueUse = sprite(this, "Food_Tissue-Use.png", {211, -300}, 30);
-    MedicineUse = sprite(this, "Mom_Medicone_use1.png", {211, -300}, 30);
+    BoyNose = AddSprite(this, "brush.png", {696, 450}, -1);
+    Probe = AddSprite(this, "brush.png", {573, -630.5f}, -1);
+    GirlNose = AddSprite(this, "brush.png", {352, 450}, -1);
+    BoyMouth = AddSprite(this, "brush.png", {687.5f, 422.5f}, -1);
+    GirlMouth = AddSprite(this, "brush.png", {324, 422.5f}, -1);
+    TissueUse = AddSprite(this, "Food_Tissue-Use.png", {211, -300}, 30);
+    MedicineUse = AddSprite(this, "Mom_Medicone_use1.png", {211, -300}, 30);
 
     PageNo = 1;
     BoyBubbleAlpha = GirlBubbleAlpha = 1.0f;
@@ -117,10 +110,10 @@ bool Baby_Check::init() {
     Boy_Idel();
     Girl_Idel();
 
-    BoyNoseHint = sprite(this, "Inidication_Hnd.png", BoyNose->position() + Vec2{35, -50}, 20);
-    GirlNoseHint = sprite(this, "Inidication_Hnd.png", GirlNose->position() + Vec2{35, -50}, 20);
-    BoyMouthHint = sprite(this, "Inidication_Hnd.png", BoyMouth->position() + Vec2{-35, -40}, 20);
-    GirlMouthHint = sprite(this, "Inidication_Hnd.png", GirlMouth->position() + Vec2{-32, -40}, 20);
+    BoyNoseHint = AddSprite(this, "Inidication_Hnd.png", BoyNose->position() + Vec2{35, -50}, 20);
+    GirlNoseHint = AddSprite(this, "Inidication_Hnd.png", GirlNose->position() + Vec2{35, -50}, 20);
+    BoyMouthHint = AddSprite(this, "Inidication_Hnd.png", BoyMouth->position() + Vec2{-35, -40}, 20);
+    GirlMouthHint = AddSprite(this, "Inidication_Hnd.png", GirlMouth->position() + Vec2{-32, -40}, 20);
     for (Sprite* hint : {BoyNoseHint, GirlNoseHint, BoyMouthHint, GirlMouthHint}) {
         hint->set_scale(sx, sy);
         hint->set_visible(false);
@@ -129,9 +122,9 @@ bool Baby_Check::init() {
     // Mirrored by flip, so the pulse keeps the mirror.
     BoyMouthHint->set_flip_x(true);
     GirlMouthHint->set_flip_x(true);
-    StethoscopeUse = sprite(this, "Baby_Stethoscope-Use.png", {254, -300}, 20);
+    StethoscopeUse = AddSprite(this, "Baby_Stethoscope-Use.png", {254, -300}, 20);
     StethoscopeUse->set_anchor({0.8f, 0.9f});
-    ThermometerUse = sprite(this, "Thermometer_use.png", {254, -300}, 20);
+    ThermometerUse = AddSprite(this, "Thermometer_use.png", {254, -300}, 20);
     ThermometerUse->set_rotation(90);
     ThermometerUse->set_anchor({0.8f, 0.7f});
     for (Sprite* use : {StethoscopeUse, ThermometerUse}) {
@@ -144,26 +137,26 @@ bool Baby_Check::init() {
     BoyIceRing = ring(this, {680, 554});
     GirlIceRing = ring(this, {333, 554});
 
-    Meter = sprite(this, "Baby_meter.png", {win.x / 2, win.y + 170});
+    Meter = AddSprite(this, "Baby_meter.png", {win.x / 2, win.y + 170});
     const Size meter = Meter->content_size();
-    Needle = sprite(Meter, "Baby_line.png", {55, meter.h / 2});
+    Needle = AddSprite(Meter, "Baby_line.png", {55, meter.h / 2});
     TempLabel = Label::create("00F", "Gotham-Black.ttf", 30);
     TempLabel->set_position(meter.w - 60, meter.h / 2 + 5);
     Meter->add_child(TempLabel);
-    Clock = sprite(this, "checkup_clock.png", {win.x / 2 + 10, 600}, 30);
+    Clock = AddSprite(this, "checkup_clock.png", {win.x / 2 + 10, 600}, 30);
     Clock->set_scale(sx, sy);
     Clock->set_visible(false);
     const Vec2 centre{Clock->content_size().w / 2, Clock->content_size().h / 2};
-    ClockFace = sprite(Clock, "checkup_clockpart2.png", centre, 30);
-    ClockHand = sprite(Clock, "checkup_clockpart1.png", centre + Vec2{3, 5}, 20);
+    ClockFace = AddSprite(Clock, "checkup_clockpart2.png", centre, 30);
+    ClockHand = AddSprite(Clock, "checkup_clockpart1.png", centre + Vec2{3, 5}, 20);
     ClockHand->set_anchor({0.5f, 0});
-    IcePackUse = sprite(this, "icepack_use.png", {win.x / 2, -300}, 30);
-    SpoonUse = sprite(this, "Baby_spoon.png", {win.x / 2 + 190, 450}, 30);
+    IcePackUse = AddSprite(this, "icepack_use.png", {win.x / 2, -300}, 30);
+    SpoonUse = AddSprite(this, "Baby_spoon.png", {win.x / 2 + 190, 450}, 30);
     SpoonUse->set_anchor({0.8f, 0.5f});
     SpoonUse->set_visible(false);
-    SpoonUseSyrup = sprite(SpoonUse, "Baby_syrup_in_spoon.png",
+    SpoonUseSyrup = AddSprite(SpoonUse, "Baby_syrup_in_spoon.png",
                            {SpoonUse->content_size().w / 2, SpoonUse->content_size().h / 2});
-    SyrupStream = sprite(this, "Baby_filling1.png", {687, 192}, 30);
+    SyrupStream = AddSprite(this, "Baby_filling1.png", {687, 192}, 30);
     SyrupStream->set_anchor({0.2f, 1});
     SyrupStream->set_scale(0);
 
@@ -694,7 +687,7 @@ void Baby_Check::release() {
             Girl_Idel();
             // A copy of the pill falls off the bottom; the pill in hand parks at once.
             const double t = FlightTime(MedicineUse->position(), below(MedicineUse), 0.1, kReturnK);
-            Sprite* copy = sprite(this, NumberedName("Mom_Medicone_use%d.png", MedicineUse->tag()),
+            Sprite* copy = AddSprite(this, NumberedName("Mom_Medicone_use%d.png", MedicineUse->tag()),
                                   MedicineUse->position(), 20);
             copy->run(act::sequence({act::move_to(t, below(MedicineUse)), act::hide(), act::remove_self()}));
             MedicineUse->set_position(ParkPos);

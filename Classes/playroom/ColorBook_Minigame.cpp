@@ -36,13 +36,6 @@ const char* const kSizeStamp[ColorBook_Minigame::kSizeCount] = {
     "Draw_Brush_Select_Size_1.png", "Draw_Brush_Select_Size_2.png", "Draw_Brush_Select_Size_3.png",
     "Draw_Brush_Select_Size_4.png"};
 
-Sprite* fitted(const std::string& picture, Vec2 at) {
-    Sprite* s = Sprite::create(picture);
-    s->set_position(at);
-    s->set_scale(FitScaleX(), FitScaleY());
-    return s;
-}
-
 // A list view standing by its centre, without items yet.
 ListView* makeList(Size view, ScrollView::Direction dir, Vec2 at) {
     ListView* list = ListView::create(view.w, view.h, dir);
@@ -78,14 +71,14 @@ bool ColorBook_Minigame::init() {
     const Vec2 win = WinSize();
 
     addBackground("paint_bg.png");
-    BlankPage = fitted("Dumy_canvas.png", {512, 379.5f});
+    BlankPage = FittedSprite("Dumy_canvas.png", {512, 379.5f});
     add_child(BlankPage);
     Canvas = RenderTarget::create(int(win.x), int(win.y), RenderTarget::Backing::cpu);
     Canvas->set_position(win.x / 2, win.y / 2);
     add_child(Canvas);
-    ProbeSprite = fitted("Draw_brush1.png", {win.x / 2, win.y / 2});
+    ProbeSprite = FittedSprite("Draw_brush1.png", {win.x / 2, win.y / 2});
     add_child(ProbeSprite, -1);
-    TopPanel = fitted("Top_Panel.png", {win.x / 2, 731.5f});
+    TopPanel = FittedSprite("Top_Panel.png", {win.x / 2, 731.5f});
     add_child(TopPanel);
 
     for (int k = 1; k <= kSizeCount; ++k) {
@@ -104,7 +97,7 @@ bool ColorBook_Minigame::init() {
         ButtonBacks[std::size_t(k - 1)] = AddSprite(this, "Button_backpanel.png", kToolPos[k - 1]);
         ToolButtons[std::size_t(k - 1)] = AddSprite(this, NumberedName("Draw_Tutton_thumb_%d.png", k), kToolPos[k - 1]);
     }
-    ListPanel = fitted("panel_sub.png", {958, 383.5f});
+    ListPanel = FittedSprite("panel_sub.png", {958, 383.5f});
     add_child(ListPanel);
 
     const auto selected = [this](ListView* list, ListView::Select type) { Press_Item(list, type); };
@@ -135,9 +128,9 @@ bool ColorBook_Minigame::init() {
     for (ListView* list : {PencilColorList, BrushList, StickerList, BrushColorList}) list->on_select(selected);
 
     PageNo = int(rand32("page") % kPageCount) + 1;
-    OutlinePage = fitted(NumberedName("outline%d.png", PageNo), {514, 381.5f});
+    OutlinePage = FittedSprite(NumberedName("outline%d.png", PageNo), {514, 381.5f});
     add_child(OutlinePage);
-    FrontPicture = fitted("Color_front.png", {512, 379.5f});
+    FrontPicture = FittedSprite("Color_front.png", {512, 379.5f});
     add_child(FrontPicture);
     addBackButton();
 

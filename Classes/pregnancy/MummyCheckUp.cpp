@@ -110,13 +110,6 @@ Action* thumbBack(double delay, bool done) {
     return act::sequence(steps);
 }
 
-Sprite* fitSprite(const char* picture, Vec2 at) {
-    Sprite* s = Sprite::create(picture);
-    s->set_position(at);
-    s->set_scale(FitScaleX(), FitScaleY());
-    return s;
-}
-
 Label* readOut(Node* machine, const char* text, Vec2 at, Rgba8 color) {
     Label* l = Label::create(text, kDigital, 30);
     l->set_dimensions(0, 0);
@@ -136,7 +129,7 @@ bool MummyCheckUp::init() {
     Panel = Setting_panel::addTo(this, kPanelZ);
 
     const Vec2 win = WinSize();
-    Bg = fitSprite("Mom_checkup_bg.png", {win.x / 2, win.y / 2});
+    Bg = FittedSprite("Mom_checkup_bg.png", {win.x / 2, win.y / 2});
     add_child(Bg);
 
     NextBtn = Sprite::create("SAL_next_button.png");
@@ -161,7 +154,7 @@ bool MummyCheckUp::init() {
 
 void MummyCheckUp::buildMachine() {
     const Vec2 win = WinSize();
-    Machine = fitSprite("Mom_Check_bg_machine.png", {win.x / 2, win.y / 2});
+    Machine = FittedSprite("Mom_Check_bg_machine.png", {win.x / 2, win.y / 2});
     add_child(Machine);
 
     ReadOut1 = readOut(Machine, "120", {270, 370}, {148, 255, 255, 255});
@@ -188,7 +181,7 @@ void MummyCheckUp::buildMachine() {
     mHelper::printAllAnimation(MonitorBaby);
     add_child(MonitorBaby);
 
-    MachineGlass = fitSprite("Mom_Check_bg_machine_glass.png", {win.x / 2, win.y / 2});
+    MachineGlass = FittedSprite("Mom_Check_bg_machine_glass.png", {win.x / 2, win.y / 2});
     add_child(MachineGlass);
 
     Mommy_Anim = mHelper::createAnimation("Mommy.json", "Mommy.atlas", 1.0f);
@@ -202,11 +195,11 @@ void MummyCheckUp::buildMachine() {
 
 void MummyCheckUp::buildTable() {
     const Vec2 win = WinSize();
-    Table = fitSprite("MomSpaTable.png", {win.x / 2, 65});
+    Table = FittedSprite("MomSpaTable.png", {win.x / 2, 65});
     add_child(Table);
 
     auto thumb = [this](const char* picture, Vec2 at, uint8_t opacity) {
-        Sprite* t = fitSprite(picture, at);
+        Sprite* t = FittedSprite(picture, at);
         t->set_opacity(opacity);
         add_child(t);
         return t;
@@ -218,7 +211,7 @@ void MummyCheckUp::buildTable() {
     CreamThumb = thumb("Mom_cream-thumb.png", {930, 73}, kWaiting);
     ThermometerThumb = thumb("mom_Thermometer_thumb.png", {425, 360}, kWaiting);
 
-    ThermoBack = fitSprite("Mom_Thermometer_machine_back.png", {440, 430});
+    ThermoBack = FittedSprite("Mom_Thermometer_machine_back.png", {440, 430});
     ThermoBack->set_visible(false);
     add_child(ThermoBack);
     const Size b = ThermoBack->content_size();
@@ -247,18 +240,18 @@ void MummyCheckUp::buildTools() {
     Probe->set_visible(false);
     add_child(Probe, kProbeZ);
 
-    CapUse = fitSprite("Mom1_Use_cap.png", {585, -355});
+    CapUse = FittedSprite("Mom1_Use_cap.png", {585, -355});
     add_child(CapUse);
 
-    StethoscopeUse = fitSprite("Baby_Stethoscope-Use.png", {254, -300});
+    StethoscopeUse = FittedSprite("Baby_Stethoscope-Use.png", {254, -300});
     StethoscopeUse->set_anchor({0.8f, 0.9f});
     add_child(StethoscopeUse, kUseZ);
 
-    ThermometerUse = fitSprite("Mom_Thermometer_use.png", {254, -300});
+    ThermometerUse = FittedSprite("Mom_Thermometer_use.png", {254, -300});
     ThermometerUse->set_anchor({0.8f, 0.9f});
     add_child(ThermometerUse, kUseZ);
 
-    TapeUse = fitSprite("Mom_Measure_tape_use.png", {34, -300});
+    TapeUse = FittedSprite("Mom_Measure_tape_use.png", {34, -300});
     add_child(TapeUse, kUseZ);
     // The strip behind the case, rolled in; scaling x to 1 pulls it out to the left of its anchor.
     TapeBack = Sprite::create("Mom_Measure_tape_use_back.png");
@@ -339,20 +332,20 @@ void MummyCheckUp::buildZoomView() {
     ZoomGlass->set_position(win.x / 2, win.y / 2 + 65);
     ZoomLayer->add_child(ZoomGlass);
 
-    ZoomTable = fitSprite("MomSpaTable.png", {win.x / 2, 65});
+    ZoomTable = FittedSprite("MomSpaTable.png", {win.x / 2, 65});
     ZoomLayer->add_child(ZoomTable);
-    ZoomTapeThumb = fitSprite("Mom_measure_tape_thumb.png", {win.x / 2 - 100, 65});
+    ZoomTapeThumb = FittedSprite("Mom_measure_tape_thumb.png", {win.x / 2 - 100, 65});
     ZoomTapeThumb->set_opacity(kReady);
     ZoomLayer->add_child(ZoomTapeThumb);
-    ZoomStethoscopeThumb = fitSprite("Mom_stethoscope_thumb.png", {win.x / 2 + 100, 65});
+    ZoomStethoscopeThumb = FittedSprite("Mom_stethoscope_thumb.png", {win.x / 2 + 100, 65});
     ZoomStethoscopeThumb->set_opacity(kReady);
     ZoomLayer->add_child(ZoomStethoscopeThumb);
 
-    ZoomTapeBack = fitSprite("Mom_Measure_tape_use_back.png", {400, 431});
+    ZoomTapeBack = FittedSprite("Mom_Measure_tape_use_back.png", {400, 431});
     ZoomTapeBack->set_anchor({0, 0.5f});
     ZoomTapeBack->set_scale(0, 1);
     ZoomLayer->add_child(ZoomTapeBack);
-    ZoomTapeUse = fitSprite("Mom_Measure_tape_use.png", {-400, -431});
+    ZoomTapeUse = FittedSprite("Mom_Measure_tape_use.png", {-400, -431});
     ZoomLayer->add_child(ZoomTapeUse);
 
     ZoomProbe = Sprite::create("Brush_1.png");
@@ -373,7 +366,7 @@ void MummyCheckUp::buildZoomView() {
     HeartGauge->set_percent(0);
     add_child(HeartGauge);
 
-    ZoomStethoscopeUse = fitSprite("Baby_Stethoscope-Use.png", {-400, -431});
+    ZoomStethoscopeUse = FittedSprite("Baby_Stethoscope-Use.png", {-400, -431});
     ZoomStethoscopeUse->set_anchor({0.8f, 0.9f});
     ZoomLayer->add_child(ZoomStethoscopeUse);
 

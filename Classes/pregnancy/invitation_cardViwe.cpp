@@ -54,13 +54,6 @@ constexpr Rgb kPalette[invitation_cardViwe::kColourCount] = {
     {145, 36, 168}, {231, 27, 88}, {0, 180, 207}, {85, 114, 128}, {9, 248, 5},    {34, 29, 248},
     {242, 57, 48}, {88, 0, 5},     {29, 139, 241}, {128, 186, 65}, {245, 76, 31}, {0, 0, 0}};
 
-Sprite* fitted(const std::string& picture, Vec2 at) {
-    Sprite* s = Sprite::create(picture);
-    s->set_position(at);
-    s->set_scale(FitScaleX(), FitScaleY());
-    return s;
-}
-
 ScrollView* colourList(float viewH, Vec2 at) {
     ScrollView* list = ScrollView::create(kListW, viewH, ScrollView::Direction::vertical);
     list->set_position(at);
@@ -104,26 +97,26 @@ bool invitation_cardViwe::init() {
 
 void invitation_cardViwe::buildCard() {
     const Vec2 win = WinSize();
-    Background = fitted("invitation_card_bg.png", {win.x / 2, win.y / 2});
+    Background = FittedSprite("invitation_card_bg.png", {win.x / 2, win.y / 2});
     add_child(Background);
 
-    Paper = fitted("Inv_Paper_1.png", kPaperPos);
+    Paper = FittedSprite("Inv_Paper_1.png", kPaperPos);
     add_child(Paper);
     const Size paper = Paper->content_size();
-    CardLine = fitted("Card_Line.png", {paper.w / 2, paper.h / 2 + 60});
+    CardLine = FittedSprite("Card_Line.png", {paper.w / 2, paper.h / 2 + 60});
     Paper->add_child(CardLine);
 
-    Pattern = fitted("Inv_Paper_Pattern_1.png", Paper->position());
+    Pattern = FittedSprite("Inv_Paper_Pattern_1.png", Paper->position());
     add_child(Pattern);
-    Corners = fitted("Inv_Corners_1.png", kCornersPos);
+    Corners = FittedSprite("Inv_Corners_1.png", kCornersPos);
     add_child(Corners);
-    Title = fitted("Inv_Title_1.png", kTitlePos);
+    Title = FittedSprite("Inv_Title_1.png", kTitlePos);
     Title->set_color(kBlack);
     add_child(Title);
-    TitlePicture = fitted("Inv_Title_img5.png", kTitlePicturePos);
+    TitlePicture = FittedSprite("Inv_Title_img5.png", kTitlePicturePos);
     TitlePicture->set_visible(false);
     add_child(TitlePicture);
-    SidePanel = fitted("Inv_Side_panel.png", {152.5f, 380.5f});
+    SidePanel = FittedSprite("Inv_Side_panel.png", {152.5f, 380.5f});
     add_child(SidePanel);
 }
 
@@ -233,7 +226,7 @@ void invitation_cardViwe::buildEditor() {
     ColourPanel->set_position(kColourPanelAway);
     add_child(ColourPanel);
 
-    Overlay = fitted("bg_black.png", {win.x / 2, win.y / 2});
+    Overlay = FittedSprite("bg_black.png", {win.x / 2, win.y / 2});
     Overlay->set_opacity(0);
     add_child(Overlay, 20);
 
