@@ -146,12 +146,12 @@ void BabyFood_View::buildPlateGlass() {
     PlateGlass = AddSprite(this, "Juice_Glass_Back.png", kPlateGlassAway, 4);
     const Vec2 c = centreOf(PlateGlass);
     AddSprite(PlateGlass, "Juice_Glass_Straw.png", c + Vec2{-30, 15});
-    ProgressBar* juice = ProgressBar::create("Juice_Glass_Juice.png");
-    juice->set_fill_origin({0.5f, 0});
-    juice->set_fill_axes({0, 1});
-    juice->set_percent(100);
-    juice->set_position(c);
-    PlateGlass->add_child(juice);
+    PlateJuice = ProgressBar::create("Juice_Glass_Juice.png");
+    PlateJuice->set_fill_origin({0.5f, 0});
+    PlateJuice->set_fill_axes({0, 1});
+    PlateJuice->set_percent(100);
+    PlateJuice->set_position(c);
+    PlateGlass->add_child(PlateJuice);
     AddSprite(PlateGlass, "Juice_Glass_Front.png", c);
     PlateGlassShadow = Sprite::create("Juice_Glass_Shadow.png");
     PlateGlassShadow->set_position(c.x, PlateGlassShadow->content_size().h / 2);
@@ -357,14 +357,33 @@ bool BabyFood_View::onTouchBegan(Touch* touch) {
         Tissue->set_position(p);
         ToolNo = 1;
     }
-    if (MilkOverlay->opacity() == 255) milkTouch(MilkPopup->to_local(ScreenPoint));
+    if (MilkOverlay->opacity() != 255) {
+        if (FeedingBottle->visible() && FeedingBottle->bounds().contains(p)) {
+            StopHintHand(FeedHand);
+            PlayEffect("tap.mp3");
+            PickPos = FeedingBottle->position();
+            ToolNo = 2;
+            FeedingBottle->set_position(p);
+        }
+    } else {
+        milkTouch(MilkPopup->to_local(ScreenPoint));
+    }
     if (juiceTouch(JuicePopup->to_local(ScreenPoint))) return true;
+    if (PlateGlass->bounds().contains(p)) {
+        StopHintHand(FeedHand);
+        PlayEffect("tap.mp3");
+        PlateGlassShadow->set_visible(false);
+        PickPos = PlateGlass->position();
+        ToolNo = 3;
+    }
     return true;
 }
 
 void BabyFood_View::onTouchMoved(Touch* touch) {
     const Vec2 p = convertTouch(touch);
     switch (ToolNo) {
+        case 2: moveBottle(p); break;
+        case 3: moveGlass(p); break;
         case 8: moveSpoon(p); break;
         case 9: moveJug(p); break;
         case 10: moveBowl(p); break;
@@ -387,6 +406,15 @@ bool BabyFood_View::release() {
     switch (ToolNo) {
         case 1:
             Tissue->set_position(ParkPos);
+            ToolNo = 0;
+            return true;
+        case 2:
+            FeedingBottle->set_position(PickPos);
+            ToolNo = 0;
+            return true;
+        case 3:
+            PlateGlass->set_position(PickPos);
+            PlateGlassShadow->set_visible(true);
             ToolNo = 0;
             return true;
         case 8:
@@ -707,6 +735,61 @@ void BabyFood_View::Juice_Done() {
     const Vec2 plate = (WishChar == kGirl ? GirlPlate : BoyPlate)->position();
     PlateGlass->run(act::sequence({act::wait(1.3), act::place(plate + Vec2{0, 24})}));
     feedHint(plate + Vec2{0, 20}, 1.3);
+}
+
+// --- feeding ---------------------------------------------------------------------------------------------
+
+void BabyFood_View::idleAfter(int b, double seconds) {
+    if (b == kGirl)
+        after("Girl_Idel", seconds, [this] { Girl_Idel(); });
+    else
+        after("Boy_Idel", seconds, [this] { Boy_Idel(); });
+}
+
+void BabyFood_View::moveBottle(Vec2 p) {
+    FeedingBottle->set_position(p);
+    Probe->set_position(p + Vec2{0, 120});
+    const int b = WishChar;
+    if (!Probe->bounds().intersects(mouth(b)->bounds())) return;
+    PlayEffect("drinkmilk.mp3");
+    run(act::sequence({act::wait(2.67), SoundAction::create("happay.mp3", 0.55)}));
+    StopHintHand(FeedHand);
+    ToolNo = 0;
+    FeedingBottle->set_position(312.5f, 560.5f);
+    FeedingBottle->set_visible(false);
+    SkeletonNode* baby = this->baby(b);
+    TwinRig::React(baby, b == kGirl ? "Drink_G" : "Drink");
+    baby->queue_clip(0, "Clapping", false);
+    BusyLock(Background, 4);
+    Background->run(act::sequence({act::wait(2.33), act::call([this, b] { ToolComplet(b); }),
+                                   act::call([this] { Char_think(); })}));
+    bubble(b).Bubble->run(act::scale_to(0.15, 0));
+    Thumbs[kMilk - 1]->run(act::sequence({act::wait(2.33), act::show()}));
+    idleAfter(b, 4);
+}
+
+void BabyFood_View::moveGlass(Vec2 p) {
+    PlateGlass->set_position(p);
+    Probe->set_position(p + Vec2{-40, 60});
+    const int b = WishChar;
+    Sprite* m = mouth(b);
+    if (!Probe->bounds().intersects(m->bounds()) || distance(Probe->position(), m->position()) >= 30) return;
+    PlayEffect("eatcake.mp3");
+    ToolNo = 0;
+    PlateGlass->set_position(m->position() + Vec2{b == kGirl ? 45.0f : 43.0f, -55});
+    SkeletonNode* baby = this->baby(b);
+    TwinRig::React(baby, "Eat_Idle");
+    baby->queue_clip(0, "Eat_Idle", false);
+    baby->queue_clip(0, "Eat_After_Movement", false);
+    idleAfter(b, 4.83);
+    bubble(b).Bubble->run(act::scale_to(0.15, 0));
+    Background->run(act::sequence({act::wait(2.66), act::call([this, b] { ToolComplet(b); }),
+                                   act::call([this] { Char_think(); })}));
+    ProgressBar* juice = PlateJuice;
+    juice->run(act::sequence({act::progress_to(2.66, 0), act::hide(), act::call([juice] { juice->set_percent(100); }),
+                              act::wait(0.2), act::show()}));
+    PlateGlass->run(act::sequence({act::wait(2.66), act::place({-300, -230})}));
+    Thumbs[kJuice - 1]->run(act::sequence({act::wait(2.66), act::show()}));
 }
 
 void BabyFood_View::onKeyReleased(int code) {

@@ -151,6 +151,11 @@ private:
     void moveBowl(stage::Vec2 p);
     void moveJarCap(stage::Vec2 p);
     void tapSwitch();
+    void moveBottle(stage::Vec2 p);
+    void moveGlass(stage::Vec2 p);
+    // The wishing baby's idle life again after `seconds` (a later schedule replaces a pending one).
+    void idleAfter(int b, double seconds);
+    stage::ProgressBar* PlateJuice = nullptr;
     // The feeding hand's loop from `from` to the wishing baby's mouth, after `delay`.
     void feedHint(stage::Vec2 from, double delay);
 

@@ -507,4 +507,61 @@ TEST_F(BabyFoodTest, AClosedMilkPopupIgnoresTouchesOnItsTools) {
     EXPECT_EQ(f->ToolNo, 0);
 }
 
+TEST_F(BabyFoodTest, TheWishingBabyDrinksTheBottleAndTheOtherBabyCannot) {
+    open(true, 2);
+    toShake();
+    h.tap(f->BottleFront->position() + Vec2{0, 60});
+    h.advance(3.5);
+    ASSERT_EQ(f->MilkOverlay->opacity(), 254);
+    const Vec2 bottle = f->FeedingBottle->position();
+    // The girl does not wish: the bottle comes back.
+    drag(bottle, f->mouth(Food::kGirl)->position() - Vec2{0, 120}, true, 1);
+    EXPECT_EQ(f->FeedingBottle->position(), bottle);
+    EXPECT_EQ(f->ToolNo, 0);
+
+    h.audio().clear_events();
+    const int finger = drag(bottle, f->mouth(Food::kBoy)->position() - Vec2{0, 120}, false, 1);
+    EXPECT_EQ(h.effect_count("drinkmilk.mp3"), 1);
+    EXPECT_EQ(f->Boy->current_clip(0), "Drink");
+    EXPECT_FALSE(f->FeedingBottle->visible());
+    const double drunk = h.time();
+    h.touch_up(finger);
+    script(false, 6);
+    while (h.time() - drunk < 2.3) h.step();
+    EXPECT_EQ(f->CompletCount, 0);
+    while (h.time() - drunk < 2.4) h.step();
+    EXPECT_EQ(f->CompletCount, 1);
+    EXPECT_EQ(f->WishNo, 6);
+    EXPECT_TRUE(f->thumb(2)->visible());
+    while (h.time() - drunk < 3.95) h.step();
+    EXPECT_TRUE(f->Background->is_busy()) << "locked for 4 s";
+    while (h.time() - drunk < 4.05) h.step();
+    EXPECT_FALSE(f->Background->is_busy());
+}
+
+TEST_F(BabyFoodTest, TheGlassCountsOnlyWithinThirtyOfTheMouth) {
+    open(false, 3);
+    toSwitch();
+    const Vec2 sw = f->Switch->position();
+    h.tap(sw);
+    h.advance(2.6);
+    h.tap(sw);
+    h.advance(4.3 + 1.4);
+    const Vec2 glass = f->PlateGlass->position();
+    const Vec2 mouth = f->mouth(Food::kGirl)->position();
+    // The finger carries the probe at (-40, 60) from it.
+    int finger = drag(glass, mouth + Vec2{40 + 30, -60}, false);
+    EXPECT_EQ(f->ToolNo, 3) << "30 away: the boxes touch, but no drink";
+    h.touch_move(finger, mouth + Vec2{40 + 29.9f, -60});
+    h.step();
+    EXPECT_EQ(f->ToolNo, 0);
+    EXPECT_EQ(f->Girl->current_clip(0), "Eat_Idle");
+    EXPECT_EQ(f->PlateGlass->position(), (mouth + Vec2{45, -55}));
+    h.touch_up(finger);
+    h.advance(2.7);
+    EXPECT_EQ(f->CompletCount, 1);
+    EXPECT_EQ(f->PlateGlass->position(), (Vec2{-300, -230}));
+    EXPECT_TRUE(f->thumb(3)->visible());
+}
+
 }  // namespace
