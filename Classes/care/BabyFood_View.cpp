@@ -58,14 +58,6 @@ Sprite* fitted(Node* parent, const char* picture, Vec2 at, float factor = 1) {
     return s;
 }
 
-Layer* popupLayer(Node* parent, int z) {
-    Layer* l = Layer::create();
-    l->set_position(kPopupClosed);
-    l->set_scale(0);
-    parent->add_child(l, z);
-    return l;
-}
-
 Vec2 centreOf(Node* n) { return {n->content_size().w / 2, n->content_size().h / 2}; }
 }  // namespace
 
@@ -114,10 +106,10 @@ bool BabyFood_View::init() {
     Dim = DimPopup(this, 10, 0);
     FeedingBottle = AddSprite(this, "baby_Milk_bottle.png", kBottleAway, 5);
     FeedingBottle->set_anchor({0.5f, 0.2f});
-    CakePopup = popupLayer(this, 25);
-    MilkPopup = popupLayer(this, 20);
+    CakePopup = ClosedPopup(this, 25, kPopupClosed);
+    MilkPopup = ClosedPopup(this, 20, kPopupClosed);
     buildMilkPopup();
-    JuicePopup = popupLayer(this, 25);
+    JuicePopup = ClosedPopup(this, 25, kPopupClosed);
     buildJuicePopup();
     buildPlateGlass();
     buildPanelThumbs();

@@ -76,14 +76,6 @@ PiecePlaces piecePlaces(int fruit) {
     }
 }
 
-Layer* popupLayer(Node* parent, int z) {
-    Layer* l = Layer::create();
-    l->set_position(kPopupClosed);
-    l->set_scale(0);
-    parent->add_child(l, z);
-    return l;
-}
-
 Action* opacityTo(uint8_t o) { return act::fade_to(0, o); }
 
 // The plate piece the finger carries (A first).
@@ -145,7 +137,7 @@ bool Food_View::init() {
         Thumbs[std::size_t(k - 1)] = t;
     }
 
-    MilkPopup = popupLayer(this, 20);
+    MilkPopup = ClosedPopup(this, 20, kPopupClosed);
     buildMilkPopup();
     HintHand = AddSprite(this, "Inidication_hand.png", {0, 0}, 30);
     HintHand->set_visible(false);
@@ -160,7 +152,7 @@ bool Food_View::init() {
     CookieUse = AddSprite(this, "Food_Tissue_Use.png", ParkPos, 30);
     CakeDim = AddSprite(this, "popup_Blackimg.png", {win.x / 2, win.y / 2}, 20);
     CakeDim->set_opacity(0);
-    CakePopup = popupLayer(this, 25);
+    CakePopup = ClosedPopup(this, 25, kPopupClosed);
     buildCakePopup();
 
     SmallPlate = AddSprite(this, "Dec_Plate.png", kSmallPlateAt);

@@ -53,6 +53,14 @@ Sprite* AddSprite(Node* parent, const std::string& picture, Vec2 at, int z) {
     return s;
 }
 
+Layer* ClosedPopup(Node* parent, int z, Vec2 at) {
+    Layer* popup = Layer::create();
+    popup->set_position(at);
+    popup->set_scale(0);
+    if (parent) parent->add_child(popup, z);
+    return popup;
+}
+
 Sprite* FittedSprite(const std::string& picture, Vec2 at) {
     Sprite* s = Sprite::create(picture);
     s->set_position(at);

@@ -12,6 +12,7 @@
 
 namespace stage {
 class Action;
+class Layer;
 class Node;
 class ParticleSystem;
 class SkeletonNode;
@@ -44,6 +45,8 @@ T* NthOf(const std::array<T*, N>& list, int k) {
 stage::Sprite* AddSprite(stage::Node* parent, const std::string& picture, stage::Vec2 at, int z = 0);
 // A sprite at `at` scaled by FitScale (sx, sy), not yet added to a parent.
 stage::Sprite* FittedSprite(const std::string& picture, stage::Vec2 at);
+// A popup layer at `at`, closed (scale 0), added to `parent` at depth z.
+stage::Layer* ClosedPopup(stage::Node* parent, int z, stage::Vec2 at = {0, 0});
 
 // A sound effect once (no loop, pitch 1, pan 0, gain 1); returns its id.
 uint32_t PlayEffect(const std::string& file);

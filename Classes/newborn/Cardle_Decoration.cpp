@@ -73,14 +73,6 @@ Sprite* fitted(const std::string& picture, Vec2 at, Vec2 anchor = {0.5f, 0.5f}) 
     s->set_scale(FitScaleX(), FitScaleY());
     return s;
 }
-// A popup layer at the origin, closed (scale 0); it grows about the window centre.
-Layer* closedPopup(Node* parent, int z) {
-    Layer* popup = Layer::create();
-    popup->set_position(0, 0);
-    popup->set_scale(0);
-    parent->add_child(popup, z);
-    return popup;
-}
 }  // namespace
 
 Scene* Cardle_Decoration::createScene() { return sceneWith<Cardle_Decoration>(); }
@@ -151,7 +143,7 @@ void Cardle_Decoration::buildRoom() {
 void Cardle_Decoration::buildBuildPopup() {
     const Vec2 win = WinSize();
     const Vec2 centre{win.x / 2, win.y / 2};
-    BuildPopup = closedPopup(this, kPopupZ);
+    BuildPopup = ClosedPopup(this, kPopupZ);
 
     BuildPopup->add_child(fitted("Cardle_ShadowPopup.png", centre));
     BuildSilhouette = fitted("Cardle_Shadow.png", centre + Vec2{60, -5});
@@ -259,7 +251,7 @@ void Cardle_Decoration::buildRoomPanel() {
 
 void Cardle_Decoration::buildDecorPopup() {
     const Vec2 win = WinSize();
-    DecorPopup = closedPopup(this, kPopupZ);
+    DecorPopup = ClosedPopup(this, kPopupZ);
 
     DecorPopup->add_child(fitted("Car_Popup2.png", {win.x / 2, win.y / 2}));
     const auto big = [this](const char* picture) {
@@ -329,7 +321,7 @@ void Cardle_Decoration::buildDecorPopup() {
 void Cardle_Decoration::buildResetPopup() {
     const Vec2 win = WinSize();
     const Vec2 centre{win.x / 2, win.y / 2};
-    ResetPopup = closedPopup(this, kResetZ);
+    ResetPopup = ClosedPopup(this, kResetZ);
 
     ResetBg = Sprite::create("bg_black.png");
     ResetBg->set_position(centre);
