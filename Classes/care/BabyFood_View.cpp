@@ -47,10 +47,12 @@ constexpr Vec2 kBerryAt[7] = {{40, 60}, {70, 60}, {100, 60}, {130, 60}, {45, 60}
 constexpr float kBerryTurn[7] = {0, 0, 0, 0, 60, 50, 0};
 constexpr int kReady = 255, kUsed = 254, kRunning = 5;
 constexpr float kListX = 58, kListTopY = 550, kListGap = 15, kFifthFruitDrop = 20;
-
-// The cake's decoration layers 1 (the base) to 4, by choice.
-const char* const kCakeLayer[] = {"Cake_ItemUse1_%d.png", "Cake_ItemUse2_%d.png", "Cake_ItemUse3_%d.png",
-                                  "Cake_ItemUse4_%d.png"};
+constexpr float kPanelOpenX = 57, kPanelGoneX = -300;
+constexpr Vec2 kDoneAt{810, 646};
+constexpr int kPicked = 5;
+constexpr float kWipeStep = 0.01f, kWipeDoneBelow = 0.03f;
+constexpr double kWipeLock = 0.01;
+constexpr float kCakeReach = 20, kGlassReach = 30;
 
 Sprite* fitted(Node* parent, const char* picture, Vec2 at, float factor = 1) {
     Sprite* s = AddSprite(parent, picture, at);
@@ -107,6 +109,7 @@ bool BabyFood_View::init() {
     FeedingBottle = AddSprite(this, "baby_Milk_bottle.png", kBottleAway, 5);
     FeedingBottle->set_anchor({0.5f, 0.2f});
     CakePopup = ClosedPopup(this, 25, kPopupClosed);
+    buildCakePopup();
     MilkPopup = ClosedPopup(this, 20, kPopupClosed);
     buildMilkPopup();
     JuicePopup = ClosedPopup(this, 25, kPopupClosed);
@@ -238,16 +241,27 @@ void BabyFood_View::buildJuicePopup() {
 }
 
 void BabyFood_View::buildPlateCake() {
-    PlateCake = AddSprite(this, NumberedName(kCakeLayer[0], 1), kPlateCakeAt);
+    PlateCake = AddSprite(this, CakeDecor::layerPicture(1, 1), kPlateCakeAt);
     PlateCake->set_scale(kPlateScale);
     PlateCake->set_visible(false);
     const Vec2 c = centreOf(PlateCake);
     const Vec2 at[3] = {c + Vec2{-12, 16}, c + Vec2{-12, 31}, c + Vec2{20, 78}};
     for (int n = 2; n <= 4; ++n) {
-        Sprite* s = AddSprite(PlateCake, NumberedName(kCakeLayer[n - 1], 1), at[n - 2]);
+        Sprite* s = AddSprite(PlateCake, CakeDecor::layerPicture(n, 1), at[n - 2]);
         s->set_visible(false);
         PlateCakeLayers[std::size_t(n - 2)] = s;
     }
+}
+
+void BabyFood_View::buildCakePopup() {
+    const Vec2 win = WinSize();
+    Layer* pop = CakePopup;
+    CakeBoard = AddSprite(pop, "Dec_popup.png", {win.x / 2, win.y / 2 + 50});
+    BigPlate = AddSprite(pop, "Dec_Plate.png", {win.x / 2 + 100, win.y / 2});
+    DoneButton = AddSprite(pop, "Done_btn.png", kDoneAt);
+    Decor.build(pop, {{247, 605}, 115, {352, 600}, 82,
+                      {{{win.x / 2 + 125, win.y / 2 + 35}, {win.x / 2 + 113, win.y / 2 + 50},
+                        {win.x / 2 + 120, win.y / 2 + 65}, {win.x / 2 + 140, win.y / 2 + 113}}}});
 }
 
 // Two columns at the side panel's place: each next thumb stands its own height and a gap below the last.
@@ -331,7 +345,10 @@ void BabyFood_View::Reset(int wish) {
             }
             break;
         case kCake:
-            for (Sprite* s : PlateCakeLayers) s->set_visible(false);
+            for (int c = 2; c <= CakeDecor::kCategories; ++c) {
+                Decor.layer(c)->set_visible(false);
+                plateCakeLayer(c)->set_visible(false);
+            }
             break;
         default: break;
     }
@@ -349,6 +366,11 @@ bool BabyFood_View::onTouchBegan(Touch* touch) {
         Tissue->set_position(p);
         ToolNo = 1;
     }
+    if (takePiece(Cookies, CookieUse, p)) {
+        CookieUse->set_picture(NumberedName("Cokkies_Use_%d.png", CokkiesNo));
+        ToolNo = 5;
+    }
+    if (takePiece(Slices, SliceUse, p)) ToolNo = 6;
     if (MilkOverlay->opacity() != 255) {
         if (FeedingBottle->visible() && FeedingBottle->bounds().contains(p)) {
             StopHintHand(FeedHand);
@@ -361,7 +383,13 @@ bool BabyFood_View::onTouchBegan(Touch* touch) {
         milkTouch(MilkPopup->to_local(ScreenPoint));
     }
     if (juiceTouch(JuicePopup->to_local(ScreenPoint))) return true;
-    if (PlateGlass->bounds().contains(p)) {
+    if (PlateCake->visible() && PlateCake->bounds().contains(p)) {
+        StopHintHand(FeedHand);
+        PlayEffect("tap.mp3");
+        ToolNo = 4;
+        PickPos = PlateCake->position();
+        PlateCake->set_position(p);
+    } else if (PlateGlass->bounds().contains(p)) {
         StopHintHand(FeedHand);
         PlayEffect("tap.mp3");
         PlateGlassShadow->set_visible(false);
@@ -374,8 +402,12 @@ bool BabyFood_View::onTouchBegan(Touch* touch) {
 void BabyFood_View::onTouchMoved(Touch* touch) {
     const Vec2 p = convertTouch(touch);
     switch (ToolNo) {
+        case 1: moveTissue(p); break;
         case 2: moveBottle(p); break;
         case 3: moveGlass(p); break;
+        case 4: moveCake(p); break;
+        case 5: movePiece(CookieUse, p); break;
+        case 6: movePiece(SliceUse, p); break;
         case 8: moveSpoon(p); break;
         case 9: moveJug(p); break;
         case 10: moveBowl(p); break;
@@ -388,16 +420,29 @@ void BabyFood_View::onTouchEnded(Touch* touch) {
     convertTouch(touch);
     ScreenPoint = touch->location();
     if (!release()) {
+        const Vec2 inCake = CakePopup->to_local(ScreenPoint);
         const Vec2 inJuice = JuicePopup->to_local(ScreenPoint);
-        if (Switch->bounds().contains(inJuice) && Switch->opacity() == kReady) tapSwitch();
+        if (DoneButton->visible() && DoneButton->bounds().contains(inCake))
+            cakeDone();
+        else if (Switch->bounds().contains(inJuice) && Switch->opacity() == kReady)
+            tapSwitch();
     }
+    cakeTouch(CakePopup->to_local(ScreenPoint));
+    sidePanelTouch(touchPoint);
     tableThumbs();
 }
 
 bool BabyFood_View::release() {
     switch (ToolNo) {
         case 1:
+            StopLoopSound(CleanSoundId);
+            dropTissue(touchPoint, 5, -300, 0.5);
             Tissue->set_position(ParkPos);
+            for (int b : {kBoy, kGirl}) {
+                if (!wiping(b)) continue;
+                Wiping[b == kGirl ? 0 : 1] = false;
+                idleNow(b);
+            }
             ToolNo = 0;
             return true;
         case 2:
@@ -409,6 +454,23 @@ bool BabyFood_View::release() {
             PlateGlassShadow->set_visible(true);
             ToolNo = 0;
             return true;
+        case 4:
+            PlateCake->set_position(PickPos);
+            ToolNo = 0;
+            return true;
+        case 5:
+        case 6: {
+            const bool cookie = ToolNo == 5;
+            ToolNo = 0;
+            (cookie ? CookieUse : SliceUse)->set_position(ParkPos);
+            for (Sprite* s : cookie ? Cookies : Slices) {
+                if (!s || s->tag() != kPicked) continue;
+                s->set_tag(0);
+                s->set_visible(true);
+                break;
+            }
+            return true;
+        }
         case 8:
             // Powder on the spoon: the next drag carries it on.
             if (SpoonPowder->tag() == 1) return false;
@@ -458,6 +520,12 @@ void BabyFood_View::openPreparation(int wish) {
             MilkOverlay->run(act::sequence({act::wait(0.3), act::fade_to(0, 255)}));
             HintHandPulse(PopupHand, {671, 351}, 0.3, 0.2);
             break;
+        case kCake:
+            FadeDim(Dim, 255, 0.3);
+            CakePopup->run(act::together({act::move_to(0.3, kPopupOpen), act::scale_to(0.3, 1)}));
+            break;
+        case kCookies:
+        case kFruit: openSidePanel(wish); break;
         case kJuice:
             FadeDim(Dim, 255, 0.3);
             JuicePopup->run(act::together({act::move_to(0.3, kPopupOpen), act::scale_to(0.3, 1)}));
@@ -765,7 +833,7 @@ void BabyFood_View::moveGlass(Vec2 p) {
     Probe->set_position(p + Vec2{-40, 60});
     const int b = WishChar;
     Sprite* m = mouth(b);
-    if (!Probe->bounds().intersects(m->bounds()) || distance(Probe->position(), m->position()) >= 30) return;
+    if (!Probe->bounds().intersects(m->bounds()) || distance(Probe->position(), m->position()) >= kGlassReach) return;
     PlayEffect("eatcake.mp3");
     ToolNo = 0;
     PlateGlass->set_position(m->position() + Vec2{b == kGirl ? 45.0f : 43.0f, -55});
@@ -782,6 +850,276 @@ void BabyFood_View::moveGlass(Vec2 p) {
                               act::wait(0.2), act::show()}));
     PlateGlass->run(act::sequence({act::wait(2.66), act::place({-300, -230})}));
     Thumbs[kJuice - 1]->run(act::sequence({act::wait(2.66), act::show()}));
+}
+
+// --- cake ------------------------------------------------------------------------------------------------
+
+void BabyFood_View::cakeTouch(Vec2 inPopup) {
+    const int open = CakeCategory;
+    if (const int k = Decor.choiceAt(open, inPopup)) Decor.pick(open, k, [this, open, k] { SetCake(open, k); });
+    if (const int c = Decor.iconAt(inPopup, open)) {
+        PlayEffect("tap.mp3");
+        Decor.open(open, c);
+        CakeCategory = c;
+        PressBounce(Decor.icon(c), 0.8f, 0.1, false);
+        BusyLock(Background, 0.2);
+    }
+}
+
+void BabyFood_View::SetCake(int c, int k) {
+    Sprite* layer = Decor.layer(c);
+    if (!layer || k < 1 || k > CakeDecor::kChoices) return;
+    const std::string picture = CakeDecor::layerPicture(c, k);
+    layer->set_picture(picture);
+    layer->set_visible(true);
+    Sprite* onPlate = plateCakeLayer(c);
+    onPlate->set_picture(picture);
+    if (c > 1) onPlate->set_visible(true);
+    CompleteBurst(CakePopup, layer->position(), 1000, (FitScaleX() + FitScaleY()) / 2);
+}
+
+void BabyFood_View::cakeDone() {
+    PlayEffect("tap.mp3");
+    PressBounce(DoneButton, 0.8f, 0.15, false);
+    CakePopup->run(
+        act::sequence({act::wait(0.3), act::together({act::scale_to(0.3, 0), act::move_to(0.3, kPopupGone)})}));
+    FadeDim(Dim, 0, 0.3);
+    FadeDim(Dim, 0, 0.2, 0.3);
+    Sprite* plate = this->plate(WishChar);
+    plate->set_visible(false);
+    plate->run(act::sequence({act::wait(0.6), act::show()}));
+    PlateCake->set_position(plate->position() + Vec2{0, 15});
+    PlateCake->set_scale(kPlateScale);
+    PlateCake->set_visible(false);
+    PlateCake->run(act::sequence({act::wait(0.6), act::show()}));
+    const bool girl = WishChar == kGirl;
+    const Vec2 to = mouth(WishChar)->position() + Vec2{girl ? 20.0f : 25.0f, -37};
+    HintHand(FeedHand,
+             {HintJump(PlateCake->position() + Vec2{0, -37}), HintShow(), HintMove(to, girl ? 1.0 : 0.6),
+              HintWait(0.2), HintHide()},
+             0.7);
+}
+
+void BabyFood_View::moveCake(Vec2 p) {
+    PlateCake->set_position(p);
+    const int b = WishChar;
+    Sprite* m = mouth(b);
+    if (!PlateCake->bounds().intersects(m->bounds()) || distance(PlateCake->position(), m->position()) >= kCakeReach)
+        return;
+    SkeletonNode* baby = this->baby(b);
+    const bool girl = b == kGirl;
+    PlayEffect("eatcake.mp3");
+    for (int d = 1; d <= 6; ++d) mHelper::showSlot(baby, NumberedName("Dirt_%d", d).c_str());
+    WishNo = kWipe;
+    PlateCake->set_position(m->position());
+    cancel(girl ? "Girl_Idel" : "Boy_Idel");
+    TwinRig::React(baby, girl ? "Eat_G" : "Eat");
+    baby->queue_clip(0, girl ? "Eat_After_Mouth_Clean_G" : "Eat_After_Mouth_Clean", false);
+    PlateCake->run(act::scale_to(0.2, 0));
+    idleAfter(b, 4.33);
+    bubble(b).Bubble->run(act::scale_to(0.15, 0));
+    plate(b)->run(act::sequence({act::wait(2), act::hide()}));
+    Background->run(act::sequence({act::wait(2), act::call([this, b] { ToolComplet(b); }),
+                                   act::call([this] { Char_think(); })}));
+    Thumbs[kCake - 1]->run(act::sequence({act::wait(2), act::show()}));
+    ToolNo = 0;
+}
+
+// --- the tissue ------------------------------------------------------------------------------------------
+
+void BabyFood_View::idleNow(int b) {
+    if (b == kGirl)
+        Girl_Idel();
+    else
+        Boy_Idel();
+}
+
+void BabyFood_View::dropTissue(Vec2 at, int z, float y, double seconds) {
+    Sprite* used = AddSprite(this, "Food_Tissue-Use.png", at, z);
+    used->run(act::sequence({act::move_to(seconds, {at.x, y}), act::remove_self()}));
+}
+
+void BabyFood_View::moveTissue(Vec2 p) {
+    Tissue->set_position(p);
+    const int b = WishChar;
+    if (b == 0) return;
+    bool& wipingNow = Wiping[b == kGirl ? 0 : 1];
+    if (!Tissue->bounds().intersects(mouth(b)->bounds())) {
+        StopLoopSound(CleanSoundId);
+        if (wipingNow) {
+            wipingNow = false;
+            idleNow(b);
+        }
+        return;
+    }
+    SkeletonNode* baby = this->baby(b);
+    if (!wipingNow) {
+        wipingNow = true;
+        // The wiping clip lasts as long as the tissue stays: no idle due from the meal may cut it.
+        cancel(b == kGirl ? "Girl_Idel" : "Boy_Idel");
+        TwinRig::React(baby, "Towel_Apply", true);
+        StartLoopSound(CleanSoundId, "babycleaning.mp3");
+    }
+    if (RubStep(baby, {"Dirt_1", "Dirt_2", "Dirt_3", "Dirt_4", "Dirt_5", "Dirt_6"}, Table, kWipeLock, kWipeStep,
+                kWipeDoneBelow))
+        wipeDone(b, p);
+}
+
+void BabyFood_View::wipeDone(int b, Vec2 p) {
+    WishNo = 0;
+    idleNow(b);
+    ToolComplet(b);
+    Wiping[b == kGirl ? 0 : 1] = false;
+    StopLoopSound(CleanSoundId);
+    dropTissue(p, 25, -250, 0.25);
+    Tissue->set_position(ParkPos);
+    ToolNo = 0;
+    CleanSoundId = 0;
+    bubble(b).Bubble->set_scale(0);
+    Char_think();
+}
+
+// --- cookies and fruit -----------------------------------------------------------------------------------
+
+void BabyFood_View::openSidePanel(int wish) {
+    SidePanel->run(act::move_to(0.15, {kPanelOpenX, SidePanel->position().y}));
+    const std::array<Sprite*, kKinds>& list = wish == kCookies ? CookieThumbs : FruitThumbs;
+    for (Sprite* t : list) PopIn(t, 0.15, 0.15);
+    const Vec2 by = wish == kCookies ? Vec2{15, -25} : Vec2{20, -30};
+    HintHandPulse(PopupHand, list[0]->position() + by, 0.15, 0.2);
+}
+
+void BabyFood_View::closeSidePanel(int wish) {
+    SidePanel->stop_all();
+    SidePanel->set_position(kPanelGoneX, SidePanel->position().y);
+    for (Sprite* t : wish == kCookies ? CookieThumbs : FruitThumbs) {
+        t->stop_all();
+        t->set_scale(0);
+    }
+}
+
+void BabyFood_View::sidePanelTouch(Vec2 p) {
+    for (int k = 1; k <= kKinds; ++k) {
+        for (const bool cookie : {true, false}) {
+            Sprite* t = cookie ? cookieThumb(k) : fruitThumb(k);
+            if (!t->bounds().contains(p)) continue;
+            PlayEffect("tap.mp3");
+            BusyLock(Background, 0.2);
+            StopHintHand(PopupHand);
+            t->stop_all();
+            t->set_scale(0.85f);
+            PopIn(t, 0, 0.2);
+            StarTrail(this, t->position(), plate(WishChar)->position(), 0.2, [this, cookie, k] {
+                if (cookie)
+                    SetCokkies(k);
+                else
+                    SetFruit(k);
+            });
+        }
+    }
+}
+
+void BabyFood_View::plateHint() {
+    const Vec2 to = mouth(WishChar)->position() + Vec2{25, -38};
+    HintHand(FeedHand, {HintJump(plate(WishChar)->position()), HintShow(), HintWait(0.1), HintMove(to, 0.5),
+                        HintWait(0.1), HintHide()});
+}
+
+void BabyFood_View::SetCokkies(int kind) {
+    // A piece still in the finger goes back before its pair is replaced.
+    if (ToolNo == 5 || ToolNo == 6) release();
+    for (Sprite*& s : Cookies) {
+        if (s) s->remove_from_parent();
+        s = nullptr;
+    }
+    CokkiesNo = kind;
+    Sprite* plate = this->plate(WishChar);
+    const std::string picture = NumberedName("Cokkies_Use_%d.png", kind);
+    for (int i = 0; i < 2; ++i) {
+        Cookies[std::size_t(i)] = AddSprite(this, picture, plate->position() + Vec2{i == 0 ? -25.0f : 25.0f, 0});
+        Cookies[std::size_t(i)]->set_tag(0);
+    }
+    if (!plate->visible()) plateHint();
+    plate->set_visible(true);
+}
+
+void BabyFood_View::SetFruit(int fruit) {
+    if (ToolNo == 5 || ToolNo == 6) release();
+    for (Sprite*& s : Slices) {
+        if (s) s->remove_from_parent();
+        s = nullptr;
+    }
+    if (SliceUse) SliceUse->remove_from_parent();
+    const std::string picture = NumberedName("Baby_fruit_slice%d.png", fruit);
+    SliceUse = AddSprite(this, picture, ParkPos, 8);
+    Sprite* plate = this->plate(WishChar);
+    const float dy = fruit == 4 ? 0.0f : fruit == 5 ? 20.0f : 10.0f;
+    for (int i = 0; i < 2; ++i) {
+        Slices[std::size_t(i)] = AddSprite(this, picture, plate->position() + Vec2{i == 0 ? -25.0f : 25.0f, dy});
+        Slices[std::size_t(i)]->set_tag(0);
+    }
+    if (!plate->visible()) plateHint();
+    plate->set_visible(true);
+}
+
+bool BabyFood_View::takePiece(const std::array<Sprite*, 2>& pair, Sprite* use, Vec2 p) {
+    if (!pair[0] || !use) return false;
+    Sprite* piece = nullptr;
+    for (Sprite* s : pair)
+        if (s->visible() && s->bounds().contains(p)) {
+            piece = s;
+            break;
+        }
+    if (!piece) return false;
+    StopHintHand(FeedHand);
+    PlayEffect("tap.mp3");
+    piece->set_visible(false);
+    piece->set_tag(kPicked);
+    use->stop_all();
+    use->set_position(p);
+    use->set_scale(1);
+    return true;
+}
+
+void BabyFood_View::movePiece(Sprite* use, Vec2 p) {
+    use->set_position(p);
+    if (use->bounds().intersects(mouth(WishChar)->bounds())) bite(ToolNo == 6);
+}
+
+void BabyFood_View::bite(bool fruit) {
+    const int b = WishChar;
+    const bool girl = b == kGirl;
+    if (!fruit && girl) PlayEffect("eatcake.mp3");
+    ToolNo = 0;
+    Sprite* use = fruit ? SliceUse : CookieUse;
+    use->set_position(mouth(b)->position());
+    use->run(act::scale_to(0.4, 0));
+    for (Sprite* s : fruit ? Slices : Cookies)
+        if (s && s->tag() == kPicked) {
+            s->set_tag(0);
+            break;
+        }
+    const int wish = fruit ? kFruit : kCookies;
+    if (BiteCount == 0) closeSidePanel(wish);
+    ++BiteCount;
+    SkeletonNode* baby = this->baby(b);
+    TwinRig::React(baby, girl ? "Eat_G" : "Eat");
+    if (BiteCount == 1) {
+        PlayEffect("Ckooies_eat.mp3");
+        BusyLock(Background, 1.33);
+        idleAfter(b, 1.33);
+        return;
+    }
+    CokkiesNo = 0;
+    baby->queue_clip(0, girl ? "Eat_After_Mouth_Clean_G" : "Eat_After_Mouth_Clean", false);
+    Background->run(SoundAction::create("Eat2.mp3", 4));
+    idleAfter(b, 4);
+    BiteCount = 0;
+    plate(b)->run(act::sequence({act::wait(4), act::hide()}));
+    Thumbs[std::size_t(wish - 1)]->run(act::sequence({act::wait(4), act::show()}));
+    bubble(b).Bubble->run(act::scale_to(0.15, 0));
+    Background->run(act::sequence({act::wait(4), act::call([this, b] { ToolComplet(b); }),
+                                   act::call([this] { Char_think(); })}));
 }
 
 void BabyFood_View::onKeyReleased(int code) {

@@ -2,6 +2,7 @@
 #include <array>
 #include <cstdint>
 
+#include "common/CakeDecor.h"
 #include "common/LevelHelpers.h"
 #include "shell/ScreenLayer.h"
 
@@ -39,6 +40,11 @@ public:
     // The shaken bottle goes to the wishing baby's plate; the full glass likewise.
     void SetMilkBottle();
     void Juice_Done();
+    // Choice k (1 to 5) of cake category c (1 to 4) on the popup cake and the plate cake.
+    void SetCake(int category, int choice);
+    // Two cookies of `kind` (two slices of `fruit`, 1 to 5) on the wishing baby's plate, replacing the last pair.
+    void SetCokkies(int kind);
+    void SetFruit(int fruit);
 
     // Table thumb k (1 to 6), cookie and fruit thumb k of the side panel (1 to 5); null out of range.
     stage::Sprite* thumb(int k) const { return NthOf(Thumbs, k); }
@@ -47,6 +53,17 @@ public:
     stage::SkeletonNode* baby(int b) const { return b == kGirl ? Girl : Boy; }
     stage::Sprite* mouth(int b) const { return b == kGirl ? GirlMouth : BoyMouth; }
     const WishBubble& bubble(int b) const { return b == kGirl ? GirlBubble : BoyBubble; }
+    stage::Sprite* plate(int b) const { return b == kBoy ? BoyPlate : GirlPlate; }
+    // The cake popup's icon c, choice k of category c and cake layer c; the plate cake's layer (1 its base).
+    stage::Sprite* cakeIcon(int c) const { return Decor.icon(c); }
+    stage::Sprite* cakeChoice(int c, int k) const { return Decor.choice(c, k); }
+    stage::Sprite* cakeLayer(int c) const { return Decor.layer(c); }
+    stage::Sprite* plateCakeLayer(int n) const { return n == 1 ? PlateCake : NthOf(PlateCakeLayers, n - 1); }
+    // Piece i (1 or 2) of the cookie or fruit pair on the plate; null before the first.
+    stage::Sprite* cookie(int i) const { return NthOf(Cookies, i); }
+    stage::Sprite* slice(int i) const { return NthOf(Slices, i); }
+    // Set while baby b plays its wiping clip.
+    bool wiping(int b) const { return Wiping[b == kGirl ? 0 : 1]; }
 
     Setting_panel* Panel = nullptr;
     stage::Sprite* Background = nullptr;  // BusyLock node
@@ -76,6 +93,13 @@ public:
     stage::Sprite* PlateCake = nullptr;
     stage::Sprite* Probe = nullptr;
     stage::Sprite* Tissue = nullptr;
+    stage::Sprite* SliceUse = nullptr;  // the fruit slice in hand, made by SetFruit
+
+    // The cake popup.
+    stage::Sprite* CakeBoard = nullptr;
+    stage::Sprite* BigPlate = nullptr;
+    stage::Sprite* DoneButton = nullptr;
+    CakeDecor Decor;
 
     int WishChar = 0;
     int WishNo = 0;
@@ -135,6 +159,7 @@ private:
     void buildPlateGlass();
     void buildPlateCake();
     void buildPanelThumbs();
+    void buildCakePopup();
 
     // The release of the drag mode; true when one applied (a lift and a cancel alike).
     bool release();
@@ -153,6 +178,24 @@ private:
     void tapSwitch();
     void moveBottle(stage::Vec2 p);
     void moveGlass(stage::Vec2 p);
+
+    void cakeDone();
+    void cakeTouch(stage::Vec2 inPopup);
+    void sidePanelTouch(stage::Vec2 p);
+    void openSidePanel(int wish);
+    void closeSidePanel(int wish);
+    // The cookie or slice pair's piece under p taken into `use`; false when none.
+    bool takePiece(const std::array<stage::Sprite*, 2>& pair, stage::Sprite* use, stage::Vec2 p);
+    // The feeding hand's loop from the wishing baby's plate to its mouth, when food first lies there.
+    void plateHint();
+    void moveTissue(stage::Vec2 p);
+    void wipeDone(int b, stage::Vec2 p);
+    void moveCake(stage::Vec2 p);
+    void movePiece(stage::Sprite* use, stage::Vec2 p);
+    void bite(bool fruit);
+    void idleNow(int b);
+    // A used tissue made at `at` (depth z) falls to `y` in `seconds` and goes.
+    void dropTissue(stage::Vec2 at, int z, float y, double seconds);
     // The wishing baby's idle life again after `seconds` (a later schedule replaces a pending one).
     void idleAfter(int b, double seconds);
     stage::ProgressBar* PlateJuice = nullptr;
@@ -163,4 +206,7 @@ private:
     std::array<stage::Sprite*, kKinds> CookieThumbs{};
     std::array<stage::Sprite*, kKinds> FruitThumbs{};
     std::array<stage::Sprite*, 3> PlateCakeLayers{};
+    std::array<stage::Sprite*, 2> Cookies{};
+    std::array<stage::Sprite*, 2> Slices{};
+    std::array<bool, 2> Wiping{};  // girl, boy
 };

@@ -42,14 +42,6 @@ constexpr float kTissueFallY = -250;
 constexpr int kTaken = 5;        // plate piece in the hand; bubble: next wish is a wipe; mouth: wiped
 constexpr int kWiping = 1, kWipeStopped = 10;
 
-// The cake's decoration layers 1 (the base) to 4, by choice.
-const char* const kCakeLayer[] = {"Cake_ItemUse1_%d.png", "Cake_ItemUse2_%d.png", "Cake_ItemUse3_%d.png",
-                                  "Cake_ItemUse4_%d.png"};
-
-// The cake popup's choice thumbs of categories 1 to 4, by choice.
-const char* const kCakeThumb[] = {"Cake_Thumb1_%d.png", "Cake_Thumb2_%d.png", "Cake_Thumb3_%d.png",
-                                  "Cake_Thumb4_%d.png"};
-constexpr Rgb kOpenIcon{151, 227, 21};
 constexpr Vec2 kPopupOpen{0, 0}, kPopupGone{0, -900};
 
 // The milk popup, in its own space.
@@ -91,8 +83,7 @@ Sprite* pickOf(Sprite* a, Sprite* b, Vec2 p) {
 Scene* Food_View::createScene() { return sceneWith<Food_View>(); }
 
 Sprite* Food_View::cakeChoice(int c, int k) const {
-    return c >= 1 && c <= kCakeLayers && k >= 1 && k <= kKinds ? CakeChoices[std::size_t(c - 1)][std::size_t(k - 1)]
-                                                               : nullptr;
+    return Decor.choice(c, k);
 }
 
 bool Food_View::milkPopupOpen() const { return MilkOverlay->opacity() == kOpen; }
@@ -180,13 +171,13 @@ bool Food_View::init() {
 }
 
 void Food_View::buildPlateCake() {
-    PlateCake = AddSprite(this, NumberedName(kCakeLayer[0], 1), kPlateCakeAt);
+    PlateCake = AddSprite(this, CakeDecor::layerPicture(1, 1), kPlateCakeAt);
     PlateCake->set_scale(kPlateScale);
     PlateCake->set_visible(false);
     const Size c = PlateCake->content_size();
     const Vec2 at[3] = {{c.w / 2 - 12, c.h / 2 + 16}, {c.w / 2 - 12, c.h / 2 + 31}, {c.w / 2 + 20, c.h / 2 + 78}};
     for (int n = 2; n <= 4; ++n)
-        PlateCakeLayers[std::size_t(n - 2)] = AddSprite(PlateCake, NumberedName(kCakeLayer[n - 1], 1), at[n - 2]);
+        PlateCakeLayers[std::size_t(n - 2)] = AddSprite(PlateCake, CakeDecor::layerPicture(n, 1), at[n - 2]);
 }
 
 void Food_View::buildPanelThumbs() {
@@ -844,80 +835,44 @@ void Food_View::buildCakePopup() {
     PreviewPlate = AddSprite(pop, "Dec_Plate.png", {win.x / 2 + 100, win.y / 2});
     DoneButton = AddSprite(pop, "Done_btn.png", {682, 779.5f});
     DoneButton->set_visible(false);
-    const Vec2 layerAt[kCakeLayers] = {{win.x / 2 + 125, win.y / 2 + 35}, {win.x / 2 + 113, win.y / 2 + 50},
-                                       {win.x / 2 + 120, win.y / 2 + 65}, {win.x / 2 + 140, win.y / 2 + 113}};
-    for (int c = 1; c <= kCakeLayers; ++c) {
-        Sprite* icon = AddSprite(pop, NumberedName("Cake_Icon_%d.png", c), {120, 732 - 114.0f * float(c - 1)});
-        icon->set_tag(0);
-        CakeIcons[std::size_t(c - 1)] = icon;
-        for (int k = 1; k <= kKinds; ++k) {
-            Sprite* t = AddSprite(pop, NumberedName(kCakeThumb[c - 1], k), {225, 719 - 80.0f * float(k - 1)});
-            t->set_scale(c == 1 ? 1 : 0);
-            CakeChoices[std::size_t(c - 1)][std::size_t(k - 1)] = t;
-        }
-        Sprite* layer = AddSprite(pop, NumberedName(kCakeLayer[c - 1], 1), layerAt[c - 1]);
-        layer->set_visible(c == 1);
-        CakePreview[std::size_t(c - 1)] = layer;
-    }
+    Decor.build(pop, {{120, 732}, 114, {225, 719}, 80,
+                      {{{win.x / 2 + 125, win.y / 2 + 35}, {win.x / 2 + 113, win.y / 2 + 50},
+                        {win.x / 2 + 120, win.y / 2 + 65}, {win.x / 2 + 140, win.y / 2 + 113}}}});
+    for (Sprite* icon : Decor.Icons) icon->set_tag(0);
     CakeCategory = 1;
-    CakeIcons[0]->set_color(kOpenIcon);
 }
 
 void Food_View::openCakePopup() {
     FadeDim(CakeDim, 255, 0);
     CakePopup->run(act::together({act::scale_to(0.2, 1), act::move_to(0.2, kPopupOpen)}));
     for (int c = 1; c <= kCakeLayers; ++c) {
-        CakeIcons[std::size_t(c - 1)]->set_tag(0);
-        Sprite* layer = CakePreview[std::size_t(c - 1)];
+        Decor.icon(c)->set_tag(0);
+        Sprite* layer = Decor.layer(c);
         layer->set_visible(false);
-        layer->set_picture(NumberedName(kCakeLayer[c - 1], 1));
+        layer->set_picture(CakeDecor::layerPicture(c, 1));
     }
-    closeCategory(CakeCategory);
-    openCategory(1);
+    Decor.open(CakeCategory, 1);
+    CakeCategory = 1;
     DoneButton->set_visible(false);
-    CakePreview[0]->set_visible(true);
+    Decor.layer(1)->set_visible(true);
     Thumbs[std::size_t(kCake - 1)]->set_visible(false);
 }
 
-void Food_View::closeCategory(int c) {
-    CakeIcons[std::size_t(c - 1)]->set_color(kWhite);
-    // A thumb stopped mid-growth would grow back into a closed column.
-    for (Sprite* t : CakeChoices[std::size_t(c - 1)]) {
-        t->stop_all();
-        t->set_scale(0);
-    }
-}
-
-void Food_View::openCategory(int c) {
-    for (Sprite* t : CakeChoices[std::size_t(c - 1)]) PopIn(t, 0, 0.15);
-    CakeCategory = c;
-    CakeIcons[std::size_t(c - 1)]->set_color(kOpenIcon);
-}
-
 void Food_View::cakeTap(Vec2 p) {
-    for (int c = 1; c <= kCakeLayers; ++c) {
-        Sprite* icon = CakeIcons[std::size_t(c - 1)];
-        if (c == CakeCategory || !icon->bounds().contains(p)) continue;
-        closeCategory(CakeCategory);
-        openCategory(c);
-        PressBounce(icon, 0.8f, 0.1);
+    if (const int c = Decor.iconAt(p, CakeCategory)) {
+        Decor.open(CakeCategory, c);
+        CakeCategory = c;
+        PressBounce(Decor.icon(c), 0.8f, 0.1);
         BusyLock(Background, 0.2);
-        break;
     }
     if (DoneButton->bounds().contains(p) && DoneButton->visible()) {
         cakeDone();
         return;
     }
     const int c = CakeCategory;
-    for (int k = 1; k <= kKinds; ++k) {
-        Sprite* t = CakeChoices[std::size_t(c - 1)][std::size_t(k - 1)];
-        if (t->is_busy() || !t->bounds().contains(p)) continue;
-        t->run(act::sequence({act::scale_to(0.1, 0.8f), act::ease(Ease::back_out, act::scale_to(0.1, 1))}));
-        CakeIcons[std::size_t(c - 1)]->set_tag(kTaken);
-        PlayEffect("tap.mp3");
-        StarTrail(CakePopup, t->position(), CakePreview[std::size_t(c - 1)]->position(), 0.5,
-                  [this, c, k] { SetCake(c, k); });
-        return;
+    if (const int k = Decor.choiceAt(c, p)) {
+        Decor.icon(c)->set_tag(kTaken);
+        Decor.pick(c, k, [this, c, k] { SetCake(c, k); });
     }
 }
 
@@ -937,14 +892,14 @@ void Food_View::cakeDone() {
 
 void Food_View::SetCake(int c, int k) {
     if (c < 1 || c > kCakeLayers) return;
-    const std::string picture = NumberedName(kCakeLayer[c - 1], k);
-    Sprite* preview = CakePreview[std::size_t(c - 1)];
+    const std::string picture = CakeDecor::layerPicture(c, k);
+    Sprite* preview = Decor.layer(c);
     preview->set_picture(picture);
     preview->set_visible(true);
     plateCakeLayer(c)->set_picture(picture);
     CompleteBurst(CakePopup, preview->position(), 1000, (FitScaleX() + FitScaleY()) / 2, true, "complet.plist",
                   "object_tap_sparkle.mp3");
-    const bool ready = CakeIcons[1]->tag() == kTaken && CakeIcons[2]->tag() == kTaken && CakeIcons[3]->tag() == kTaken;
+    const bool ready = Decor.icon(2)->tag() == kTaken && Decor.icon(3)->tag() == kTaken && Decor.icon(4)->tag() == kTaken;
     if (ready && !DoneButton->visible()) {
         DoneButton->set_visible(true);
         DoneButton->run(AttentionPulse());

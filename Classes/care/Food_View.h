@@ -2,6 +2,7 @@
 #include <array>
 #include <cstdint>
 
+#include "common/CakeDecor.h"
 #include "shell/ScreenLayer.h"
 
 namespace stage {
@@ -49,9 +50,9 @@ public:
     // Layer n (2 to 4) of the plate cake; the plate cake itself for 1.
     stage::Sprite* plateCakeLayer(int n) const;
     // The cake popup's category icon c (1 to 4), its choice k (1 to 5) and its preview layer c.
-    stage::Sprite* cakeIcon(int c) const { return c >= 1 && c <= kCakeLayers ? CakeIcons[c - 1] : nullptr; }
+    stage::Sprite* cakeIcon(int c) const { return Decor.icon(c); }
     stage::Sprite* cakeChoice(int c, int k) const;
-    stage::Sprite* cakePreview(int c) const { return c >= 1 && c <= kCakeLayers ? CakePreview[c - 1] : nullptr; }
+    stage::Sprite* cakePreview(int c) const { return Decor.layer(c); }
     bool milkPopupOpen() const;
 
     Setting_panel* Panel = nullptr;
@@ -159,15 +160,11 @@ private:
     void buildCakePopup();
     void openCakePopup();
     void cakeTap(stage::Vec2 p);
-    void openCategory(int c);
-    void closeCategory(int c);
     void cakeDone();
 
     std::array<stage::Sprite*, kThumbs> Thumbs{};
     std::array<stage::Sprite*, kKinds> CookieThumbs{};
     std::array<stage::Sprite*, kKinds> FruitThumbs{};
     std::array<stage::Sprite*, 3> PlateCakeLayers{};
-    std::array<stage::Sprite*, kCakeLayers> CakeIcons{};
-    std::array<std::array<stage::Sprite*, kKinds>, kCakeLayers> CakeChoices{};
-    std::array<stage::Sprite*, kCakeLayers> CakePreview{};
+    CakeDecor Decor;
 };

@@ -3,6 +3,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <functional>
+#include <initializer_list>
 #include <span>
 #include <string>
 #include <vector>
@@ -79,6 +80,11 @@ stage::ParticleSystem* StarTrail(stage::Node* parent, stage::Vec2 from, stage::V
 // the slot is then set to 0.
 bool RubStep(stage::SkeletonNode* node, const char* slot, stage::Node* lock, double seconds, float step,
              float doneBelow);
+
+// RubStep over a set of slots under one lock: each slot above 0 loses `step`; one left below `doneBelow` is set
+// to 0. True when any slot was finished by this step (false while locked).
+bool RubStep(stage::SkeletonNode* node, std::initializer_list<const char*> slots, stage::Node* lock, double seconds,
+             float step, float doneBelow);
 
 // RubStep on a count: nothing while `lock` runs an action; else one step locks it for `seconds`, adds one to
 // `count` and takes `step` off `alpha` (unclamped), worked out in double and stored as float, or in float where
