@@ -9,10 +9,16 @@ using namespace stage;
 
 namespace {
 constexpr Rgb kOpenIcon{151, 227, 21};
+
+// Categories 1 (the base) to 4, by choice: the pictures on a cake, and the choice thumbs.
+const char* const kLayer[CakeDecor::kCategories] = {"Cake_ItemUse1_%d.png", "Cake_ItemUse2_%d.png",
+                                                    "Cake_ItemUse3_%d.png", "Cake_ItemUse4_%d.png"};
+const char* const kThumb[CakeDecor::kCategories] = {"Cake_Thumb1_%d.png", "Cake_Thumb2_%d.png", "Cake_Thumb3_%d.png",
+                                                    "Cake_Thumb4_%d.png"};
 }  // namespace
 
 std::string CakeDecor::layerPicture(int c, int k) {
-    return NumberedName("Cake_ItemUse%d_%d.png", c, k);
+    return c >= 1 && c <= kCategories ? NumberedName(kLayer[c - 1], k) : std::string();
 }
 
 void CakeDecor::build(Node* popup, const Places& at) {
@@ -21,7 +27,7 @@ void CakeDecor::build(Node* popup, const Places& at) {
         const std::size_t i = std::size_t(c - 1);
         Icons[i] = AddSprite(popup, NumberedName("Cake_Icon_%d.png", c), at.icon + Vec2{0, -at.iconStep * float(c - 1)});
         for (int k = 1; k <= kChoices; ++k) {
-            Sprite* t = AddSprite(popup, NumberedName("Cake_Thumb%d_%d.png", c, k),
+            Sprite* t = AddSprite(popup, NumberedName(kThumb[i], k),
                                   at.choice + Vec2{0, -at.choiceStep * float(k - 1)});
             t->set_scale(c == 1 ? 1 : 0);
             Choices[i][std::size_t(k - 1)] = t;

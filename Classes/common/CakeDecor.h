@@ -47,7 +47,7 @@ struct CakeDecor {
     // then `then` runs.
     void pick(int c, int k, std::function<void()> then) const;
 
-    // "Cake_ItemUse%d_%d.png": choice k of category c as it lies on a cake.
+    // The picture of choice k of category c as it lies on a cake ("Cake_ItemUse1_%d.png" for the base).
     static std::string layerPicture(int c, int k);
 
     stage::Node* Popup = nullptr;

@@ -269,3 +269,20 @@ TEST(Manifest, GeneratedFolderHoldsEveryDeclaredFile) {
 }
 
 }  // namespace
+
+// A name declared twice in one object keeps only its last entry: the first is silently dropped.
+TEST(Manifest, DeclaresEachNameOnce) {
+    const fs::path path = fs::path(STAGE_SOURCE_DIR) / "assets" / "manifest.json";
+    std::vector<std::set<std::string>> open;
+    std::vector<std::string> twice;
+    json::parser_callback_t check = [&](int, json::parse_event_t event, json& parsed) {
+        if (event == json::parse_event_t::object_start) open.emplace_back();
+        if (event == json::parse_event_t::object_end && !open.empty()) open.pop_back();
+        if (event == json::parse_event_t::key && !open.empty() && !open.back().insert(parsed.get<std::string>()).second)
+            twice.push_back(parsed.get<std::string>());
+        return true;
+    };
+    const json m = json::parse(read_file(path), check, false, true);
+    ASSERT_TRUE(m.is_object());
+    EXPECT_TRUE(twice.empty()) << twice.size() << " name(s) declared twice:" << joined(twice);
+}

@@ -8,6 +8,7 @@
 #include "audio/audio.h"
 #include "care/BabyFood_View.h"
 #include "common/LevelHelpers.h"
+#include "baby_food_fixture.h"
 #include "game_harness.h"
 #include "level_checks.h"
 #include "particle/particle_system.h"
@@ -24,99 +25,6 @@ constexpr Vec2 kBowlPlace{343, 301};
 
 namespace {
 
-class BabyFoodTest : public ::testing::Test {
-protected:
-    // Opens level 9 from the map with the first wish scripted: `boy` picks the baby, `wish` (2 to 6) the wish.
-    Food* open(bool boy, int wish) {
-        script(boy, wish);
-        h.open_level(9);
-        f = h.screen<Food>();
-        EXPECT_NE(f, nullptr);
-        settle();
-        return f;
-    }
-
-    void script(bool boy, int wish) {
-        h.random().push_for("wish_baby", {boy ? 1u : 2u});
-        h.random().push_for("wish", {uint32_t(wish - 2)});
-    }
-
-    // Until the input lock is over.
-    void settle() {
-        for (int i = 0; i < 600 && f->Background->is_busy(); ++i) h.step();
-    }
-
-    static Vec2 at(Node* n) { return n->parent()->to_world(n->position()); }
-    static bool shows(Sprite* s, const std::string& picture) {
-        return s->texture() && s->texture() == textures().get(picture);
-    }
-    bool playing(const std::string& file) {
-        for (const auto& e : h.audio().playing())
-            if (e.file == file) return true;
-        return false;
-    }
-    EffectId playingId(const std::string& file) {
-        for (const auto& e : h.audio().playing())
-            if (e.file == file) return e.id;
-        return 0;
-    }
-
-    // The completion bursts at depth 1000.
-    std::vector<Vec2> bursts() {
-        std::vector<Vec2> out;
-        for (Node* c : f->children())
-            if (c->z() == 1000 && dynamic_cast<ParticleSystem*>(c)) out.push_back(c->position());
-        return out;
-    }
-
-    // Drags from `from` to `to` in single-tick moves; the finger stays down unless `lift`.
-    int drag(Vec2 from, Vec2 to, bool lift = true, int moves = 6) {
-        const int finger = h.touch_down(from);
-        h.step();
-        for (int i = 1; i <= moves; ++i) {
-            h.touch_move(finger, from + (to - from) * (float(i) / float(moves)));
-            h.step();
-        }
-        if (lift) {
-            h.touch_up(finger);
-            h.step();
-        }
-        return finger;
-    }
-
-    // From the milk wish: the popup open, the tin opened, powder scooped and poured.
-    void toJug() {
-        h.tap(at(f->thumb(2)));
-        h.advance(0.4);
-        h.tap(f->Lid->position());
-        h.advance(0.35);
-        const int finger = drag(f->Spoon->position(), f->MilkRing->position() + Vec2{80, 0}, false);
-        h.advance(0.3);
-        h.touch_move(finger, f->MilkRing->position() + Vec2{80, 0});
-        h.step();
-        h.touch_up(finger);
-        h.advance(1.4);
-    }
-    // Then the water poured and the cap on the bottle, ready to shake.
-    void toShake() {
-        toJug();
-        drag(f->Jug->position(), f->MilkRing->position() + Vec2{90, 0});
-        while (f->Cap->is_busy() || f->Background->is_busy()) h.step();
-    }
-
-    // From the juice wish: strawberries in the jar and the cap on it.
-    void toSwitch() {
-        h.tap(at(f->thumb(3)));
-        h.advance(0.4);
-        drag(f->Bowl->position(), {499.5f, 480.5f});
-        h.advance(0.7);
-        drag(f->JarCap->position(), {569.5f, 480.5f});
-        h.advance(0.2);
-    }
-
-    GameHarness h;
-    Food* f = nullptr;
-};
 
 TEST_F(BabyFoodTest, TheRoomIsSetWithBothBabiesTheThumbsAndClosedPopups) {
     open(true, 2);

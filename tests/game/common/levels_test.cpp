@@ -124,6 +124,22 @@ int scooped(GameHarness& h, Food_View* v) {
     return f;
 }
 
+// Level 9: the boy has eaten a plain cake and wishes for the tissue.
+BabyFood_View* feedingCakeEaten(GameHarness& h) {
+    h.random().push_for("wish_baby", {1});
+    h.random().push_for("wish", {2});
+    h.open_level(9);
+    auto* v = h.screen<BabyFood_View>();
+    h.advance(0.5);
+    h.tap(v->thumb(4)->position());
+    h.advance(0.35);
+    h.tap(v->DoneButton->position());
+    h.advance(0.7);
+    move(h, v->PlateCake->position(), v->mouth(BabyFood_View::kBoy)->position());
+    h.advance(2.5);
+    return v;
+}
+
 // Plays a level up to one sound's trigger. The input that would start the sound is returned, to be queued
 // after Back in one tick; null when a timer or an action starts it.
 using Trigger = std::function<void()>;
@@ -277,6 +293,30 @@ const Row kRows[] = {
          const int f = h.touch_down(v->Switch->position());
          h.step();
          return [&h, f] { h.touch_up(f); };
+     }},
+    {"feedingWipeLoopByAMove", "babycleaning.mp3",
+     [](GameHarness& h) -> Trigger {
+         auto* v = feedingCakeEaten(h);
+         const int f = h.touch_down(v->thumb(1)->position());
+         h.step();
+         return [&h, f, v] { h.touch_move(f, v->mouth(BabyFood_View::kBoy)->position()); };
+     }},
+    {"feedingThirstyCryByAnAction", "Toy_Hungry2.mp3",
+     [](GameHarness& h) -> Trigger {
+         h.random().push_for("wish_baby", {1, 1});
+         h.random().push_for("wish", {3, 1});
+         h.open_level(9);
+         auto* v = h.screen<BabyFood_View>();
+         h.advance(0.5);
+         h.tap(v->thumb(5)->position());
+         h.advance(0.35);
+         h.tap(v->cookieThumb(1)->position());
+         h.advance(0.25);
+         const Vec2 mouth = v->mouth(BabyFood_View::kBoy)->position();
+         move(h, v->cookie(1)->position(), mouth);
+         h.advance(1.4);
+         move(h, v->cookie(2)->position(), mouth);
+         return {};
      }},
     {"toyLoopByARelease", "ball_0.mp3",
      [](GameHarness& h) -> Trigger {
