@@ -1,6 +1,7 @@
 // Level 9, feeding the twins: the cake popup, the side panel, and the food carried to the wishing baby's mouth.
 #include <gtest/gtest.h>
 
+#include <random>
 #include <string>
 #include <vector>
 
@@ -623,6 +624,54 @@ TEST_F(BabyFoodMeals, AChildFeedsCookiesCakeAndMilkAndThePanelOpensAtTheFourth) 
     h.advance(4.5);
     EXPECT_EQ(f->CompletCount, 5);
     EXPECT_EQ(f->Panel->Panel_Open, 0);
+}
+
+// A seeded storm of taps, drags and cut-off touches over every target: nothing breaks, and every lifted or
+// cut-off finger ends its drag (the spoon holding powder excepted).
+TEST_F(BabyFoodMeals, ARandomChildNeverLeavesAToolInTheAir) {
+    open(true, 5);
+    std::mt19937 rng(2026);
+    auto pick = [&](std::vector<Vec2> points) { return points[rng() % points.size()]; };
+    for (int round = 0; round < 1500; ++round) {
+        std::vector<Vec2> targets = {kAway, mouthAt(1), mouthAt(2), f->BoyPlate->position(), f->GirlPlate->position(),
+                                     f->BoyPlate->position() + Vec2{25, 0}, f->GirlPlate->position() - Vec2{25, 0},
+                                     f->DoneButton->position(), f->Switch->position(), f->Lid->position(),
+                                     f->Spoon->position(), f->Jug->position(), f->Bowl->position(),
+                                     f->JarCap->position(), f->BottleFront->position() + Vec2{0, 60}};
+        for (int k = 1; k <= 6; ++k) targets.push_back(at(f->thumb(k)));
+        for (int k = 1; k <= 5; ++k) {
+            targets.push_back(at(f->cookieThumb(k)));
+            targets.push_back(at(f->fruitThumb(k)));
+            targets.push_back(f->cakeChoice(1 + int(rng() % 4), k)->position());
+        }
+        for (int c = 1; c <= 4; ++c) targets.push_back(f->cakeIcon(c)->position());
+        for (int b = 1; b <= 2; ++b)
+            for (int mode : {2, 3}) targets.push_back(fingerFor(mode, mouthAt(b)));
+        for (Sprite* food : {f->PlateCake, f->FeedingBottle, f->PlateGlass, f->cookie(1), f->cookie(2), f->slice(1),
+                             f->slice(2)})
+            if (food) targets.push_back(food->position());
+        const Vec2 from = pick(targets), to = pick(targets);
+        const int finger = h.touch_down(from);
+        h.step();
+        for (int i = 1; i <= 4; ++i) {
+            h.touch_move(finger, from + (to - from) * (float(i) / 4));
+            h.step();
+        }
+        // Sometimes the finger rubs about where it ended.
+        for (int i = int(rng() % 3 == 0 ? rng() % 60 : 0); i > 0; --i) {
+            h.touch_move(finger, to + Vec2{float(i % 2), 0});
+            h.step();
+        }
+        if (rng() % 4 == 0)
+            h.touch_cancel(finger);
+        else
+            h.touch_up(finger);
+        h.step();
+        EXPECT_TRUE(f->ToolNo == 0 || (f->ToolNo == 8 && f->SpoonPowder->tag() == 1)) << "round " << round;
+        h.advance(double(rng() % 60) / 60);
+    }
+    EXPECT_GE(f->CompletCount, 4) << "the storm reached the level's end";
+    ExpectBackLeavesForTheMap(h, 1);
 }
 
 }  // namespace
