@@ -54,6 +54,15 @@ constexpr float kWipeStep = 0.01f, kWipeDoneBelow = 0.03f;
 constexpr double kWipeLock = 0.01;
 constexpr float kCakeReach = 20, kGlassReach = 30;
 
+const char* idleKey(int b) { return b == BabyFood_View::kGirl ? "Girl_Idel" : "Boy_Idel"; }
+
+// The piece of a plate pair the finger has taken, or null.
+Sprite* pickedOf(const std::array<Sprite*, 2>& pair) {
+    for (Sprite* s : pair)
+        if (s && s->tag() == kPicked) return s;
+    return nullptr;
+}
+
 Sprite* fitted(Node* parent, const char* picture, Vec2 at, float factor = 1) {
     Sprite* s = AddSprite(parent, picture, at);
     s->set_scale(FitScaleX() * factor, FitScaleY() * factor);
@@ -419,15 +428,15 @@ void BabyFood_View::onTouchMoved(Touch* touch) {
 void BabyFood_View::onTouchEnded(Touch* touch) {
     convertTouch(touch);
     ScreenPoint = touch->location();
+    const Vec2 inCake = CakePopup->to_local(ScreenPoint);
     if (!release()) {
-        const Vec2 inCake = CakePopup->to_local(ScreenPoint);
         const Vec2 inJuice = JuicePopup->to_local(ScreenPoint);
         if (DoneButton->visible() && DoneButton->bounds().contains(inCake))
             cakeDone();
         else if (Switch->bounds().contains(inJuice) && Switch->opacity() == kReady)
             tapSwitch();
     }
-    cakeTouch(CakePopup->to_local(ScreenPoint));
+    cakeTouch(inCake);
     sidePanelTouch(touchPoint);
     tableThumbs();
 }
@@ -440,7 +449,7 @@ bool BabyFood_View::release() {
             Tissue->set_position(ParkPos);
             for (int b : {kBoy, kGirl}) {
                 if (!wiping(b)) continue;
-                Wiping[b == kGirl ? 0 : 1] = false;
+                wipingFlag(b) = false;
                 idleNow(b);
             }
             ToolNo = 0;
@@ -463,11 +472,9 @@ bool BabyFood_View::release() {
             const bool cookie = ToolNo == 5;
             ToolNo = 0;
             (cookie ? CookieUse : SliceUse)->set_position(ParkPos);
-            for (Sprite* s : cookie ? Cookies : Slices) {
-                if (!s || s->tag() != kPicked) continue;
-                s->set_tag(0);
-                s->set_visible(true);
-                break;
+            if (Sprite* back = pickedOf(cookie ? Cookies : Slices)) {
+                back->set_tag(0);
+                back->set_visible(true);
             }
             return true;
         }
@@ -800,10 +807,7 @@ void BabyFood_View::Juice_Done() {
 // --- feeding ---------------------------------------------------------------------------------------------
 
 void BabyFood_View::idleAfter(int b, double seconds) {
-    if (b == kGirl)
-        after("Girl_Idel", seconds, [this] { Girl_Idel(); });
-    else
-        after("Boy_Idel", seconds, [this] { Boy_Idel(); });
+    after(idleKey(b), seconds, [this, b] { idleNow(b); });
 }
 
 void BabyFood_View::moveBottle(Vec2 p) {
@@ -912,7 +916,7 @@ void BabyFood_View::moveCake(Vec2 p) {
     for (int d = 1; d <= 6; ++d) mHelper::showSlot(baby, NumberedName("Dirt_%d", d).c_str());
     WishNo = kWipe;
     PlateCake->set_position(m->position());
-    cancel(girl ? "Girl_Idel" : "Boy_Idel");
+    cancel(idleKey(b));
     TwinRig::React(baby, girl ? "Eat_G" : "Eat");
     baby->queue_clip(0, girl ? "Eat_After_Mouth_Clean_G" : "Eat_After_Mouth_Clean", false);
     PlateCake->run(act::scale_to(0.2, 0));
@@ -943,7 +947,7 @@ void BabyFood_View::moveTissue(Vec2 p) {
     Tissue->set_position(p);
     const int b = WishChar;
     if (b == 0) return;
-    bool& wipingNow = Wiping[b == kGirl ? 0 : 1];
+    bool& wipingNow = wipingFlag(b);
     if (!Tissue->bounds().intersects(mouth(b)->bounds())) {
         StopLoopSound(CleanSoundId);
         if (wipingNow) {
@@ -956,7 +960,7 @@ void BabyFood_View::moveTissue(Vec2 p) {
     if (!wipingNow) {
         wipingNow = true;
         // The wiping clip lasts as long as the tissue stays: no idle due from the meal may cut it.
-        cancel(b == kGirl ? "Girl_Idel" : "Boy_Idel");
+        cancel(idleKey(b));
         TwinRig::React(baby, "Towel_Apply", true);
         StartLoopSound(CleanSoundId, "babycleaning.mp3");
     }
@@ -969,12 +973,11 @@ void BabyFood_View::wipeDone(int b, Vec2 p) {
     WishNo = 0;
     idleNow(b);
     ToolComplet(b);
-    Wiping[b == kGirl ? 0 : 1] = false;
+    wipingFlag(b) = false;
     StopLoopSound(CleanSoundId);
     dropTissue(p, 25, -250, 0.25);
     Tissue->set_position(ParkPos);
     ToolNo = 0;
-    CleanSoundId = 0;
     bubble(b).Bubble->set_scale(0);
     Char_think();
 }
@@ -1025,41 +1028,33 @@ void BabyFood_View::plateHint() {
                         HintWait(0.1), HintHide()});
 }
 
-void BabyFood_View::SetCokkies(int kind) {
-    // A piece still in the finger goes back before its pair is replaced.
-    if (ToolNo == 5 || ToolNo == 6) release();
-    for (Sprite*& s : Cookies) {
+void BabyFood_View::layPair(std::array<Sprite*, 2>& pair, const std::string& picture, float dy) {
+    for (Sprite*& s : pair) {
         if (s) s->remove_from_parent();
         s = nullptr;
     }
-    CokkiesNo = kind;
     Sprite* plate = this->plate(WishChar);
-    const std::string picture = NumberedName("Cokkies_Use_%d.png", kind);
     for (int i = 0; i < 2; ++i) {
-        Cookies[std::size_t(i)] = AddSprite(this, picture, plate->position() + Vec2{i == 0 ? -25.0f : 25.0f, 0});
-        Cookies[std::size_t(i)]->set_tag(0);
+        pair[std::size_t(i)] = AddSprite(this, picture, plate->position() + Vec2{i == 0 ? -25.0f : 25.0f, dy});
+        pair[std::size_t(i)]->set_tag(0);
     }
     if (!plate->visible()) plateHint();
     plate->set_visible(true);
 }
 
+void BabyFood_View::SetCokkies(int kind) {
+    // A piece still in the finger goes back before its pair is replaced.
+    if (ToolNo == 5 || ToolNo == 6) release();
+    CokkiesNo = kind;
+    layPair(Cookies, NumberedName("Cokkies_Use_%d.png", kind), 0);
+}
+
 void BabyFood_View::SetFruit(int fruit) {
     if (ToolNo == 5 || ToolNo == 6) release();
-    for (Sprite*& s : Slices) {
-        if (s) s->remove_from_parent();
-        s = nullptr;
-    }
-    if (SliceUse) SliceUse->remove_from_parent();
     const std::string picture = NumberedName("Baby_fruit_slice%d.png", fruit);
+    if (SliceUse) SliceUse->remove_from_parent();
     SliceUse = AddSprite(this, picture, ParkPos, 8);
-    Sprite* plate = this->plate(WishChar);
-    const float dy = fruit == 4 ? 0.0f : fruit == 5 ? 20.0f : 10.0f;
-    for (int i = 0; i < 2; ++i) {
-        Slices[std::size_t(i)] = AddSprite(this, picture, plate->position() + Vec2{i == 0 ? -25.0f : 25.0f, dy});
-        Slices[std::size_t(i)]->set_tag(0);
-    }
-    if (!plate->visible()) plateHint();
-    plate->set_visible(true);
+    layPair(Slices, picture, fruit == 4 ? 0.0f : fruit == 5 ? 20.0f : 10.0f);
 }
 
 bool BabyFood_View::takePiece(const std::array<Sprite*, 2>& pair, Sprite* use, Vec2 p) {
@@ -1094,11 +1089,7 @@ void BabyFood_View::bite(bool fruit) {
     Sprite* use = fruit ? SliceUse : CookieUse;
     use->set_position(mouth(b)->position());
     use->run(act::scale_to(0.4, 0));
-    for (Sprite* s : fruit ? Slices : Cookies)
-        if (s && s->tag() == kPicked) {
-            s->set_tag(0);
-            break;
-        }
+    if (Sprite* eaten = pickedOf(fruit ? Slices : Cookies)) eaten->set_tag(0);
     const int wish = fruit ? kFruit : kCookies;
     if (BiteCount == 0) closeSidePanel(wish);
     ++BiteCount;

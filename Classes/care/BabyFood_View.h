@@ -1,6 +1,7 @@
 #pragma once
 #include <array>
 #include <cstdint>
+#include <string>
 
 #include "common/CakeDecor.h"
 #include "common/LevelHelpers.h"
@@ -188,6 +189,8 @@ private:
     bool takePiece(const std::array<stage::Sprite*, 2>& pair, stage::Sprite* use, stage::Vec2 p);
     // The feeding hand's loop from the wishing baby's plate to its mouth, when food first lies there.
     void plateHint();
+    // Replaces the pair of plate pieces with two of `picture` at the wishing plate plus (-25, dy) and (25, dy).
+    void layPair(std::array<stage::Sprite*, 2>& pair, const std::string& picture, float dy);
     void moveTissue(stage::Vec2 p);
     void wipeDone(int b, stage::Vec2 p);
     void moveCake(stage::Vec2 p);
@@ -209,4 +212,5 @@ private:
     std::array<stage::Sprite*, 2> Cookies{};
     std::array<stage::Sprite*, 2> Slices{};
     std::array<bool, 2> Wiping{};  // girl, boy
+    bool& wipingFlag(int b) { return Wiping[b == kGirl ? 0 : 1]; }
 };

@@ -1,7 +1,6 @@
 // Level 13, making a toy, played from the level map.
 #include <gtest/gtest.h>
 
-#include <cstdio>
 #include <string>
 #include <vector>
 
@@ -29,19 +28,7 @@ constexpr Vec2 kEmpty{900, 700};
 
 bool shows(Sprite* s, const std::string& picture) { return s->texture() == textures().get(picture); }
 
-std::string numbered(const char* pattern, int a) {
-    char name[64];
-    std::snprintf(name, sizeof name, pattern, a);
-    return name;
-}
-
-std::string numbered(const char* pattern, int a, int b) {
-    char name[64];
-    std::snprintf(name, sizeof name, pattern, a, b);
-    return name;
-}
-
-std::string partPicture(int c, int k) { return numbered(kPartPicture[c - 1], c, k); }
+std::string partPicture(int c, int k) { return NumberedName(kPartPicture[c - 1], c, k); }
 
 class ToyTest : public ::testing::Test {
 protected:
@@ -113,11 +100,11 @@ TEST_F(ToyTest, SetUpBuildsTheToyOfFirstChoicesWithTheBodyCategoryOpen) {
         SCOPED_TRACE(c);
         Sprite* thumb = toy->categoryThumb(c);
         EXPECT_EQ(thumb->position(), (Vec2{68, 600 - 105.0f * float(c - 1)}));
-        EXPECT_TRUE(shows(thumb, numbered(c == 1 ? "MainThumb_Press_%d.png" : "MainThumb_%d.png", c)));
+        EXPECT_TRUE(shows(thumb, NumberedName(c == 1 ? "MainThumb_Press_%d.png" : "MainThumb_%d.png", c)));
         for (int k = 1; k <= 5; ++k) {
             Sprite* s = toy->choice(c, k);
             EXPECT_EQ(s->position(), (Vec2{210, 600 - 105.0f * float(k - 1)})) << k;
-            EXPECT_TRUE(shows(s, numbered("MainThumb_%d_%d.png", c, k))) << k;
+            EXPECT_TRUE(shows(s, NumberedName("MainThumb_%d_%d.png", c, k))) << k;
             EXPECT_FLOAT_EQ(s->scale(), c == 1 ? 1 : 0) << k;
         }
         EXPECT_EQ(toy->part(c)->position(), kPartPos[c - 1]);
@@ -143,8 +130,8 @@ TEST_F(ToyTest, ACategoryThumbOpensItsColumnAndTheOpenOneDoesNothing) {
         h.tap(at(toy->categoryThumb(c)));
         EXPECT_EQ(h.effect_count("tap.mp3"), ++taps);
         EXPECT_EQ(toy->CategoryNo, c);
-        EXPECT_TRUE(shows(toy->categoryThumb(c), numbered("MainThumb_Press_%d.png", c)));
-        EXPECT_TRUE(shows(toy->categoryThumb(before), numbered("MainThumb_%d.png", before)));
+        EXPECT_TRUE(shows(toy->categoryThumb(c), NumberedName("MainThumb_Press_%d.png", c)));
+        EXPECT_TRUE(shows(toy->categoryThumb(before), NumberedName("MainThumb_%d.png", before)));
         EXPECT_LT(toy->categoryThumb(c)->scale(), 1);
         EXPECT_GE(toy->categoryThumb(c)->scale(), 0.9f);
         for (int n = 1; n <= 5; ++n)

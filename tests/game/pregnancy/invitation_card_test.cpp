@@ -3,7 +3,6 @@
 
 #include <algorithm>
 #include <cmath>
-#include <cstdio>
 #include <string>
 #include <vector>
 
@@ -29,12 +28,6 @@ constexpr Vec2 kCentre{512, 384};
 Vec2 worldOf(Node* n) { return n->parent()->to_world(n->position()); }
 
 bool shows(Sprite* s, const std::string& picture) { return s->texture() == textures().get(picture); }
-
-std::string numbered(const char* pattern, int n) {
-    char name[64];
-    std::snprintf(name, sizeof name, pattern, n);
-    return name;
-}
 
 class CardTest : public ::testing::Test {
 protected:
@@ -121,7 +114,7 @@ TEST_F(CardTest, SetUpBuildsTheCardTheBarAndTheHiddenLists) {
         Sprite* b = card->categoryButton(k);
         EXPECT_EQ(b->position(), (Vec2{87.5f, y})) << k;
         EXPECT_EQ(b->opacity(), k == 1 ? 254 : 255) << k;
-        EXPECT_TRUE(shows(b, numbered(k == 1 ? "Inv_Main_thumb_Press_%d.png" : "Inv_Main_thumb_%d.png", k)));
+        EXPECT_TRUE(shows(b, NumberedName(k == 1 ? "Inv_Main_thumb_Press_%d.png" : "Inv_Main_thumb_%d.png", k)));
         y -= b->content_size().h + 11.5f;
     }
     y = 574.5f;
@@ -225,7 +218,7 @@ TEST_P(ColumnTest, APickChangesTheCardOnceAndFliesAStar) {
         EXPECT_EQ(h.effect_count("tap.mp3"), taps + 1);
         EXPECT_EQ(card->*c.number, k);
         EXPECT_TRUE(card->latch().IsDone(c.task));
-        EXPECT_TRUE(shows(card->*c.target, numbered(c.picture, k)));
+        EXPECT_TRUE(shows(card->*c.target, NumberedName(c.picture, k)));
         EXPECT_LT(thumb->scale(), 1);
         ASSERT_EQ(effects().size(), trails + 1);
         ParticleSystem* trail = effects().back();
@@ -366,7 +359,7 @@ TEST_F(CardTest, TitlePicksResetTheTintAndOnlyFourAndFiveAddAPicture) {
         EXPECT_EQ(card->Title->color(), kBlack);
         EXPECT_EQ(card->TitlePicture->visible(), k >= 4);
         if (k >= 4) {
-            EXPECT_TRUE(shows(card->TitlePicture, numbered("Inv_Title_img%d.png", k)));
+            EXPECT_TRUE(shows(card->TitlePicture, NumberedName("Inv_Title_img%d.png", k)));
         }
         EXPECT_EQ(card->TitlePicture->position(), (Vec2{653, 586}));
         h.advance(0.5);
