@@ -11,6 +11,10 @@
 #include "shell/mHelper.h"
 #include "skeleton/skeleton.h"
 #include "ui/widget.h"
+#include "shell/ScreenHelpers.h"
+#include "common/Sprites.h"
+#include "common/Thumbs.h"
+#include "common/Trails.h"
 
 using namespace stage;
 using OutfitRecord::Baby;

@@ -2,7 +2,7 @@
 #include <array>
 
 #include "care/OutfitRecord.h"
-#include "common/LevelHelpers.h"
+#include "common/LevelFlow.h"
 #include "shell/ScreenLayer.h"
 #include "ui/scroll_view.h"
 

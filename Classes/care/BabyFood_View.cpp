@@ -14,6 +14,13 @@
 #include "shell/SoundAction.h"
 #include "shell/mHelper.h"
 #include "skeleton/skeleton.h"
+#include "shell/ScreenHelpers.h"
+#include "common/Trails.h"
+#include "common/Rubbing.h"
+#include "common/Popups.h"
+#include "common/LoopSound.h"
+#include "common/HintHand.h"
+#include "common/LevelFlow.h"
 
 using namespace stage;
 

@@ -4,7 +4,8 @@
 #include <string>
 
 #include "common/CakeDecor.h"
-#include "common/LevelHelpers.h"
+#include "common/Sprites.h"
+#include "common/WishBubble.h"
 #include "shell/ScreenLayer.h"
 
 namespace stage {

@@ -15,6 +15,15 @@
 #include "shell/SoundAction.h"
 #include "shell/mHelper.h"
 #include "skeleton/skeleton.h"
+#include "shell/ScreenHelpers.h"
+#include "common/Sprites.h"
+#include "common/Trails.h"
+#include "common/Popups.h"
+#include "shell/Idles.h"
+#include "common/LoopSound.h"
+#include "common/ToolReturn.h"
+#include "common/HintHand.h"
+#include "common/Shuffle.h"
 
 using namespace stage;
 

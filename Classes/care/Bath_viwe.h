@@ -2,7 +2,8 @@
 #include <array>
 #include <cstdint>
 
-#include "common/LevelHelpers.h"
+#include "common/WishBubble.h"
+#include "common/LevelFlow.h"
 #include "shell/ScreenLayer.h"
 
 namespace stage {

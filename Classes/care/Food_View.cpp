@@ -3,7 +3,14 @@
 #include <string>
 
 #include "care/Fruit_Cut.h"
-#include "common/LevelHelpers.h"
+#include "shell/ScreenHelpers.h"
+#include "common/Sprites.h"
+#include "common/Trails.h"
+#include "common/Rubbing.h"
+#include "common/Popups.h"
+#include "common/LoopSound.h"
+#include "common/HintHand.h"
+#include "common/LevelFlow.h"
 #include "shell/GameFlags.h"
 #include "shell/Setting_panel.h"
 #include "shell/SoundAction.h"

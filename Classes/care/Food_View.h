@@ -4,6 +4,7 @@
 
 #include "common/CakeDecor.h"
 #include "shell/ScreenLayer.h"
+#include "common/HintHand.h"
 
 namespace stage {
 class Layer;

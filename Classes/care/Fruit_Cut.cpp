@@ -2,7 +2,9 @@
 
 #include <string>
 
-#include "common/LevelHelpers.h"
+#include "shell/ScreenHelpers.h"
+#include "common/Sprites.h"
+#include "common/LevelFlow.h"
 #include "shell/GameFlags.h"
 #include "action/actions.h"
 #include "core/log.h"

@@ -1,6 +1,6 @@
 #include "care/OutfitRecord.h"
 
-#include "common/LevelHelpers.h"
+#include "common/Sprites.h"
 #include "core/log.h"
 #include "platform/store.h"
 

@@ -1,7 +1,7 @@
 #pragma once
 #include <array>
 
-#include "common/LevelHelpers.h"
+#include "common/LevelFlow.h"
 #include "shell/ScreenLayer.h"
 
 namespace stage {

@@ -1,7 +1,9 @@
 #include "common/CakeDecor.h"
 
 #include "action/actions.h"
-#include "common/LevelHelpers.h"
+#include "shell/ScreenHelpers.h"
+#include "common/Sprites.h"
+#include "common/Trails.h"
 #include "core/color.h"
 #include "scene/sprite.h"
 

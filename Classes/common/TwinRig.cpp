@@ -2,7 +2,9 @@
 
 #include <cstdio>
 
-#include "common/LevelHelpers.h"
+#include "shell/ScreenHelpers.h"
+#include "common/Sprites.h"
+#include "shell/Idles.h"
 #include "core/log.h"
 #include "shell/mHelper.h"
 #include "scene/node.h"

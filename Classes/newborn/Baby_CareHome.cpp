@@ -4,7 +4,12 @@
 #include <cstdio>
 #include <string>
 
-#include "common/LevelHelpers.h"
+#include "shell/ScreenHelpers.h"
+#include "common/Sprites.h"
+#include "common/Rubbing.h"
+#include "common/ToolReturn.h"
+#include "common/HintHand.h"
+#include "common/LevelFlow.h"
 #include "shell/Setting_panel.h"
 #include "shell/SoundAction.h"
 #include "common/TwinRig.h"

@@ -2,7 +2,13 @@
 
 #include <string>
 
-#include "common/LevelHelpers.h"
+#include "shell/ScreenHelpers.h"
+#include "common/Sprites.h"
+#include "common/Rubbing.h"
+#include "common/LoopSound.h"
+#include "common/ToolReturn.h"
+#include "common/HintHand.h"
+#include "common/LevelFlow.h"
 #include "common/TwinRig.h"
 #include "shell/Setting_panel.h"
 #include "shell/SoundAction.h"

@@ -1,7 +1,7 @@
 #pragma once
 #include <cstdint>
 
-#include "common/LevelHelpers.h"
+#include "common/LevelFlow.h"
 #include "common/TwinRig.h"
 #include "shell/ScreenLayer.h"
 

@@ -2,7 +2,13 @@
 
 #include <string>
 
-#include "common/LevelHelpers.h"
+#include "shell/ScreenHelpers.h"
+#include "common/Sprites.h"
+#include "common/Trails.h"
+#include "common/Popups.h"
+#include "common/Stickers.h"
+#include "common/HintHand.h"
+#include "common/LevelFlow.h"
 #include "shell/Setting_panel.h"
 #include "action/actions.h"
 #include "particle/particle_system.h"

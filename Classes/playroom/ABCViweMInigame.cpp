@@ -2,7 +2,10 @@
 
 #include <algorithm>
 
-#include "common/LevelHelpers.h"
+#include "shell/ScreenHelpers.h"
+#include "common/Sprites.h"
+#include "common/Popups.h"
+#include "common/Shuffle.h"
 #include "shell/SoundAction.h"
 #include "action/actions.h"
 #include "core/random.h"

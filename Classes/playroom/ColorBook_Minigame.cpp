@@ -3,7 +3,8 @@
 #include <algorithm>
 
 #include "action/actions.h"
-#include "common/LevelHelpers.h"
+#include "shell/ScreenHelpers.h"
+#include "common/Sprites.h"
 #include "core/random.h"
 #include "render/render_target.h"
 #include "scene/sprite.h"

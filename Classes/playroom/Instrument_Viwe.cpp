@@ -14,6 +14,11 @@
 #include "scene/director.h"
 #include "scene/sprite.h"
 #include "skeleton/skeleton.h"
+#include "shell/ScreenHelpers.h"
+#include "common/Sprites.h"
+#include "common/Trails.h"
+#include "common/LoopSound.h"
+#include "common/LevelFlow.h"
 
 using namespace stage;
 

@@ -2,7 +2,7 @@
 #include <array>
 #include <cstdint>
 
-#include "common/LevelHelpers.h"
+#include "common/WishBubble.h"
 #include "shell/ScreenLayer.h"
 
 namespace stage {

@@ -1,6 +1,6 @@
 #include "playroom/MiniGameFrame.h"
 
-#include "common/LevelHelpers.h"
+#include "shell/ScreenHelpers.h"
 #include "playroom/Instrument_Viwe.h"
 #include "action/actions.h"
 #include "audio/audio.h"

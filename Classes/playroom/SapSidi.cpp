@@ -15,6 +15,10 @@
 #include "scene/scene.h"
 #include "scene/sprite.h"
 #include "ui/label.h"
+#include "shell/ScreenHelpers.h"
+#include "common/LoopSound.h"
+#include "common/ToolReturn.h"
+#include "common/Shuffle.h"
 
 using namespace stage;
 

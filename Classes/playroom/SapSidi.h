@@ -4,7 +4,7 @@
 #include <string>
 #include <vector>
 
-#include "common/LevelHelpers.h"
+#include "common/Sprites.h"
 #include "core/color.h"
 #include "core/math.h"
 #include "playroom/MiniGameFrame.h"

@@ -1,7 +1,10 @@
 #include "playroom/ShapeViwe_minigame.h"
 
 #include "action/actions.h"
-#include "common/LevelHelpers.h"
+#include "shell/ScreenHelpers.h"
+#include "common/Sprites.h"
+#include "common/ToolReturn.h"
+#include "common/HintHand.h"
 #include "scene/sprite.h"
 #include "ui/label.h"
 

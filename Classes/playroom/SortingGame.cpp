@@ -1,7 +1,9 @@
 #include "playroom/SortingGame.h"
 
 #include "action/actions.h"
-#include "common/LevelHelpers.h"
+#include "shell/ScreenHelpers.h"
+#include "common/HintHand.h"
+#include "common/Shuffle.h"
 #include "scene/sprite.h"
 #include "ui/label.h"
 

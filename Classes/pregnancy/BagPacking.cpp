@@ -4,7 +4,12 @@
 #include <string>
 #include <vector>
 
-#include "common/LevelHelpers.h"
+#include "shell/ScreenHelpers.h"
+#include "common/Sprites.h"
+#include "common/ToolReturn.h"
+#include "common/HintHand.h"
+#include "common/Shuffle.h"
+#include "common/LevelFlow.h"
 #include "shell/Setting_panel.h"
 #include "action/actions.h"
 #include "core/random.h"

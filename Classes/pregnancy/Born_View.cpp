@@ -1,6 +1,7 @@
 #include "pregnancy/Born_View.h"
 
-#include "common/LevelHelpers.h"
+#include "shell/ScreenHelpers.h"
+#include "common/LevelFlow.h"
 #include "shell/Setting_panel.h"
 #include "action/actions.h"
 #include "audio/audio.h"

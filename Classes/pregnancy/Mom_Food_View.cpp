@@ -4,7 +4,11 @@
 #include <string>
 #include <vector>
 
-#include "common/LevelHelpers.h"
+#include "shell/ScreenHelpers.h"
+#include "common/Sprites.h"
+#include "shell/Idles.h"
+#include "common/HintHand.h"
+#include "common/LevelFlow.h"
 #include "shell/Setting_panel.h"
 #include "shell/SoundAction.h"
 #include "action/actions.h"

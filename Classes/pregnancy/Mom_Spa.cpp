@@ -4,7 +4,13 @@
 #include <string>
 #include <vector>
 
-#include "common/LevelHelpers.h"
+#include "shell/ScreenHelpers.h"
+#include "common/Sprites.h"
+#include "common/Thumbs.h"
+#include "common/LoopSound.h"
+#include "common/ToolReturn.h"
+#include "common/HintHand.h"
+#include "common/LevelFlow.h"
 #include "shell/Setting_panel.h"
 #include "action/actions.h"
 #include "core/random.h"

@@ -5,7 +5,14 @@
 #include <string>
 
 #include "action/actions.h"
-#include "common/LevelHelpers.h"
+#include "shell/ScreenHelpers.h"
+#include "common/Sprites.h"
+#include "common/Thumbs.h"
+#include "shell/Idles.h"
+#include "common/LoopSound.h"
+#include "common/ToolReturn.h"
+#include "common/HintHand.h"
+#include "common/LevelFlow.h"
 #include "core/random.h"
 #include "particle/particle_system.h"
 #include "pregnancy/Born_View.h"

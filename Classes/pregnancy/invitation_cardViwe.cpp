@@ -6,7 +6,10 @@
 #include <string>
 
 #include "shell/HitDetectHelper.h"
-#include "common/LevelHelpers.h"
+#include "shell/ScreenHelpers.h"
+#include "common/Sprites.h"
+#include "common/Stickers.h"
+#include "common/LevelFlow.h"
 #include "shell/Setting_panel.h"
 #include "action/actions.h"
 #include "audio/audio.h"

@@ -2,7 +2,8 @@
 #include <array>
 #include <vector>
 
-#include "common/LevelHelpers.h"
+#include "common/Sprites.h"
+#include "common/LevelFlow.h"
 #include "shell/ScreenLayer.h"
 #include "core/color.h"
 #include "core/object.h"

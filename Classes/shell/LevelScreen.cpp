@@ -13,7 +13,7 @@
 #include "newborn/Cardle_Decoration.h"
 #include "shell/GameFlags.h"
 #include "playroom/Instrument_Viwe.h"
-#include "common/LevelHelpers.h"
+#include "shell/ScreenHelpers.h"
 #include "shell/MainScreen.h"
 #include "pregnancy/Mom_Food_View.h"
 #include "pregnancy/Mom_Spa.h"

@@ -2,7 +2,7 @@
 
 #include "shell/GameApp.h"
 #include "shell/GameFlags.h"
-#include "common/LevelHelpers.h"
+#include "shell/ScreenHelpers.h"
 #include "action/actions.h"
 #include "audio/audio.h"
 #include "core/log.h"

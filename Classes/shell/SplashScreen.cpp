@@ -1,6 +1,6 @@
 #include "shell/SplashScreen.h"
 
-#include "common/LevelHelpers.h"
+#include "shell/ScreenHelpers.h"
 #include "scene/sprite.h"
 
 using namespace stage;

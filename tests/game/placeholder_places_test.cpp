@@ -4,12 +4,13 @@
 
 #include <string>
 
-#include "common/LevelHelpers.h"
+#include "common/Sprites.h"
 #include "game_harness.h"
 #include "newborn/Baby_CareHome.h"
 #include "pregnancy/Mom_Food_View.h"
 #include "scene/sprite.h"
 #include "skeleton/skeleton.h"
+#include "common/Sprites.h"
 
 using namespace stage;
 

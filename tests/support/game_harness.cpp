@@ -4,10 +4,11 @@
 
 #include "shell/GameApp.h"
 #include "shell/GameFlags.h"
-#include "common/LevelHelpers.h"
+#include "shell/ScreenHelpers.h"
 #include "playroom/Instrument_Viwe.h"
 #include "scene/sprite.h"
 #include "ui/menu.h"
+#include "shell/ScreenHelpers.h"
 
 using namespace stage;
 

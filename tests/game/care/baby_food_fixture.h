@@ -7,7 +7,6 @@
 
 #include "audio/audio.h"
 #include "care/BabyFood_View.h"
-#include "common/LevelHelpers.h"
 #include "game_harness.h"
 #include "particle/particle_system.h"
 #include "render/texture.h"

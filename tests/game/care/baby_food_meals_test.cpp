@@ -9,6 +9,8 @@
 #include "level_checks.h"
 #include "shell/Setting_panel.h"
 #include "skeleton/skeleton.h"
+#include "common/Sprites.h"
+#include "common/LoopSound.h"
 
 using namespace stage;
 

@@ -7,7 +7,8 @@
 
 #include "audio/audio.h"
 #include "care/BabyFood_View.h"
-#include "common/LevelHelpers.h"
+#include "common/Sprites.h"
+#include "common/LoopSound.h"
 #include "baby_food_fixture.h"
 #include "game_harness.h"
 #include "level_checks.h"
@@ -17,6 +18,8 @@
 #include "scene/sprite.h"
 #include "shell/Setting_panel.h"
 #include "skeleton/skeleton.h"
+#include "common/Sprites.h"
+#include "common/LoopSound.h"
 
 using namespace stage;
 using Food = BabyFood_View;

@@ -8,6 +8,7 @@
 #include "level_checks.h"
 #include "shell/Setting_panel.h"
 #include "shell/mHelper.h"
+#include "common/Sprites.h"
 
 using namespace stage;
 using namespace bath;

@@ -7,7 +7,8 @@
 #include "audio/audio.h"
 #include "care/BabyDressup.h"
 #include "care/OutfitRecord.h"
-#include "common/LevelHelpers.h"
+#include "common/Sprites.h"
+#include "common/Thumbs.h"
 #include "game_harness.h"
 #include "level_checks.h"
 #include "platform/store.h"
@@ -17,6 +18,8 @@
 #include "shell/Setting_panel.h"
 #include "skeleton/skeleton.h"
 #include "ui/menu.h"
+#include "common/Sprites.h"
+#include "common/Thumbs.h"
 
 using namespace stage;
 using Dress = BabyDressup;

@@ -9,6 +9,7 @@
 #include "particle/particle_system.h"
 #include "scene/progress_bar.h"
 #include "shell/mHelper.h"
+#include "common/HintHand.h"
 
 using namespace stage;
 

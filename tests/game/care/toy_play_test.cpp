@@ -4,7 +4,8 @@
 #include <string>
 #include <vector>
 
-#include "common/LevelHelpers.h"
+#include "shell/ScreenHelpers.h"
+#include "common/Sprites.h"
 #include "shell/LevelScreen.h"
 #include "shell/Setting_panel.h"
 #include "care/ToyPlay_viwe.h"
@@ -15,6 +16,8 @@
 #include "render/texture.h"
 #include "scene/sprite.h"
 #include "ui/menu.h"
+#include "shell/ScreenHelpers.h"
+#include "common/Sprites.h"
 
 using namespace stage;
 using Toy = ToyPlay_viwe;

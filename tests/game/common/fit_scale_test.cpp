@@ -11,7 +11,7 @@
 #include <vector>
 
 #include "care/ToyPlay_viwe.h"
-#include "common/LevelHelpers.h"
+#include "shell/ScreenHelpers.h"
 #include "game_harness.h"
 #include "newborn/Baby_CareHome.h"
 #include "pregnancy/BagPacking.h"
@@ -23,6 +23,7 @@
 #include "shell/MainScreen.h"
 #include "shell/Setting_panel.h"
 #include "ui/menu.h"
+#include "shell/ScreenHelpers.h"
 
 using namespace stage;
 

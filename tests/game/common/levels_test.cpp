@@ -17,7 +17,7 @@
 #include "care/Food_View.h"
 #include "pregnancy/Mom_Food_View.h"
 #include "pregnancy/Mom_Spa.h"
-#include "common/LevelHelpers.h"
+#include "common/Thumbs.h"
 #include "shell/LevelScreen.h"
 #include "shell/Setting_panel.h"
 #include "audio/audio.h"
@@ -27,6 +27,7 @@
 #include "scene/director.h"
 #include "scene/sprite.h"
 #include "ui/widget.h"
+#include "common/Thumbs.h"
 
 using namespace stage;
 

@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "common/LevelHelpers.h"
+#include "common/Sprites.h"
 #include "newborn/Baby_CareHome.h"
 #include "shell/LevelScreen.h"
 #include "shell/Setting_panel.h"
@@ -17,6 +17,7 @@
 #include "scene/sprite.h"
 #include "skeleton/skeleton.h"
 #include "ui/menu.h"
+#include "common/Sprites.h"
 
 using namespace stage;
 

@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "common/LevelHelpers.h"
+#include "common/Sprites.h"
 #include "newborn/Baby_Check.h"
 #include "shell/LevelScreen.h"
 #include "shell/Setting_panel.h"
@@ -19,6 +19,7 @@
 #include "scene/sprite.h"
 #include "skeleton/skeleton.h"
 #include "ui/label.h"
+#include "common/Sprites.h"
 
 using namespace stage;
 

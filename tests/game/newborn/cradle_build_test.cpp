@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "newborn/Cardle_Decoration.h"
-#include "common/LevelHelpers.h"
+#include "common/Sprites.h"
 #include "shell/LevelScreen.h"
 #include "shell/Setting_panel.h"
 #include "audio/audio.h"
@@ -20,6 +20,7 @@
 #include "scene/scene.h"
 #include "scene/sprite.h"
 #include "ui/menu.h"
+#include "common/Sprites.h"
 
 using namespace stage;
 using namespace cradle;

@@ -5,7 +5,8 @@
 #include <vector>
 
 #include "newborn/Cardle_Decoration.h"
-#include "common/LevelHelpers.h"
+#include "common/Sprites.h"
+#include "common/Stickers.h"
 #include "shell/LevelScreen.h"
 #include "shell/Setting_panel.h"
 #include "audio/audio.h"
@@ -17,6 +18,8 @@
 #include "scene/sprite.h"
 #include "ui/menu.h"
 #include "ui/scroll_view.h"
+#include "common/Sprites.h"
+#include "common/Stickers.h"
 
 using namespace stage;
 using namespace cradle;

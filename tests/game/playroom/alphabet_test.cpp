@@ -8,7 +8,8 @@
 #include <string>
 #include <vector>
 
-#include "common/LevelHelpers.h"
+#include "common/Sprites.h"
+#include "common/Shuffle.h"
 #include "playroom/ABCViweMInigame.h"
 #include "playroom/Instrument_Viwe.h"
 #include "audio/audio.h"
@@ -20,6 +21,8 @@
 #include "scene/scene.h"
 #include "scene/sprite.h"
 #include "ui/label.h"
+#include "common/Sprites.h"
+#include "common/Shuffle.h"
 
 using namespace stage;
 using Game = ABCViweMInigame;

@@ -7,7 +7,7 @@
 #include <string>
 
 #include "audio/audio.h"
-#include "common/LevelHelpers.h"
+#include "common/Sprites.h"
 #include "game_harness.h"
 #include "platform/store.h"
 #include "playroom/Color_learnviwe.h"
@@ -16,6 +16,7 @@
 #include "render/texture.h"
 #include "scene/sprite.h"
 #include "ui/label.h"
+#include "common/Sprites.h"
 
 using namespace stage;
 

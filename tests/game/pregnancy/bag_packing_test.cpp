@@ -8,7 +8,8 @@
 #include <vector>
 
 #include "pregnancy/BagPacking.h"
-#include "common/LevelHelpers.h"
+#include "shell/ScreenHelpers.h"
+#include "common/Sprites.h"
 #include "shell/LevelScreen.h"
 #include "shell/Setting_panel.h"
 #include "audio/audio.h"
@@ -18,6 +19,8 @@
 #include "particle/particle_system.h"
 #include "scene/sprite.h"
 #include "ui/menu.h"
+#include "shell/ScreenHelpers.h"
+#include "common/Sprites.h"
 
 using namespace stage;
 

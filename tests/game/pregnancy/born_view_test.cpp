@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "common/LevelHelpers.h"
+#include "shell/ScreenHelpers.h"
 #include "shell/LevelScreen.h"
 #include "shell/Setting_panel.h"
 #include "audio/audio.h"
@@ -18,6 +18,7 @@
 #include "scene/sprite.h"
 #include "skeleton/skeleton.h"
 #include "ui/menu.h"
+#include "shell/ScreenHelpers.h"
 
 using namespace stage;
 

@@ -8,7 +8,8 @@
 
 #include "audio/audio.h"
 #include "check_up_player.h"
-#include "common/LevelHelpers.h"
+#include "common/Sprites.h"
+#include "common/Thumbs.h"
 #include "level_checks.h"
 #include "particle/particle_system.h"
 #include "pregnancy/Born_View.h"
@@ -20,6 +21,8 @@
 #include "shell/Setting_panel.h"
 #include "skeleton/skeleton.h"
 #include "ui/menu.h"
+#include "common/Sprites.h"
+#include "common/Thumbs.h"
 
 using namespace stage;
 

@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "common/LevelHelpers.h"
+#include "common/Sprites.h"
 #include "shell/LevelScreen.h"
 #include "shell/Setting_panel.h"
 #include "audio/audio.h"
@@ -17,6 +17,7 @@
 #include "render/texture.h"
 #include "scene/sprite.h"
 #include "ui/ui.h"
+#include "common/Sprites.h"
 
 using namespace stage;
 using Card = invitation_cardViwe;

@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "common/LevelHelpers.h"
+#include "common/Sprites.h"
 #include "shell/LevelScreen.h"
 #include "pregnancy/Mom_Food_View.h"
 #include "shell/Setting_panel.h"
@@ -19,6 +19,7 @@
 #include "scene/sprite.h"
 #include "skeleton/skeleton.h"
 #include "ui/menu.h"
+#include "common/Sprites.h"
 
 using namespace stage;
 

@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "common/LevelHelpers.h"
+#include "common/Thumbs.h"
 #include "pregnancy/Mom_Spa.h"
 #include "shell/Setting_panel.h"
 #include "audio/audio.h"
@@ -17,6 +17,7 @@
 #include "scene/progress_bar.h"
 #include "scene/sprite.h"
 #include "ui/menu.h"
+#include "common/Thumbs.h"
 
 
 namespace spa_test {

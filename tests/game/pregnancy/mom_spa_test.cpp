@@ -1,5 +1,8 @@
 // Level 1, the face spa, played from the level map: the set-up, the tool bar, picking, putting back and hints.
 #include "mom_spa_play.h"
+#include "common/Sprites.h"
+#include "common/Thumbs.h"
+#include "common/ToolReturn.h"
 
 using namespace stage;
 using namespace spa_test;

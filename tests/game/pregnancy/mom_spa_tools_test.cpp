@@ -1,5 +1,6 @@
 // Level 1, the face spa's tools: what each stroke counts, each mother's end, the cucumbers and the steamer.
 #include "mom_spa_play.h"
+#include "common/Thumbs.h"
 
 using namespace stage;
 using namespace spa_test;

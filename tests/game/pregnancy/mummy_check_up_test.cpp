@@ -8,7 +8,8 @@
 
 #include "audio/audio.h"
 #include "check_up_player.h"
-#include "common/LevelHelpers.h"
+#include "common/Sprites.h"
+#include "common/Thumbs.h"
 #include "level_checks.h"
 #include "particle/particle_system.h"
 #include "pregnancy/MummyCheckUp.h"
@@ -17,6 +18,8 @@
 #include "shell/Setting_panel.h"
 #include "skeleton/skeleton.h"
 #include "ui/label.h"
+#include "common/Sprites.h"
+#include "common/Thumbs.h"
 
 using namespace stage;
 
