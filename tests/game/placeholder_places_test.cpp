@@ -1,74 +1,356 @@
-// The placeholder art puts what a scene reads off a skeleton where the scene reads it: a child who follows the
-// pictures hits the places the code tests.
+// The placeholder art puts what the code tests where the pictures show it: with each tool in hand, its working
+// point lies on its picture; each place a target is tested overlaps that target's picture. One case per screen.
 #include <gtest/gtest.h>
 
+#include <cmath>
+#include <functional>
 #include <string>
+#include <vector>
 
+#include "check_up_player.h"
 #include "common/Sprites.h"
+#include "common/Thumbs.h"
 #include "game_harness.h"
-#include "newborn/Baby_CareHome.h"
+#include "newborn/Baby_Check.h"
 #include "pregnancy/Mom_Food_View.h"
+#include "pregnancy/Mom_Spa.h"
+#include "pregnancy/MummyCheckUp.h"
+#include "particle/particle_system.h"
+#include "render/texture.h"
+#include "scene/director.h"
 #include "scene/sprite.h"
 #include "skeleton/skeleton.h"
-#include "common/Sprites.h"
 
 using namespace stage;
 
 namespace {
 
-// Where a slot's bone stands in the world (null when the skeleton lacks it).
-std::optional<Vec2> boneAt(SkeletonNode* n, const std::string& bone) {
-    const auto w = n->bone_world(bone);
-    if (!w) return std::nullopt;
-    return n->to_world(w->apply({0, 0}));
+// ---- what a picture draws ------------------------------------------------------------------------------------
+
+Vec2 At(const Node* n) { return n->parent() ? n->parent()->to_world(n->position()) : n->position(); }
+
+// A node's box in the world.
+Rect WorldBox(const Node* n) {
+    return n->parent() ? n->parent()->world_transform().apply(n->bounds()) : n->bounds();
 }
 
-void expectNear(SkeletonNode* n, const std::string& bone, Vec2 want, float within) {
-    const auto at = boneAt(n, bone);
-    ASSERT_TRUE(at.has_value()) << bone;
-    EXPECT_LT(distance(*at, want), within) << bone << " at " << at->x << ", " << at->y << "; the scene looks at "
-                                           << want.x << ", " << want.y;
+int SpriteAlpha(const Sprite* s, Vec2 world) {
+    const Texture* t = s->texture();
+    if (!t) return 0;
+    const Vec2 c = s->to_local(world);
+    const Size size = s->content_size();
+    if (!(c.x >= 0 && c.x < size.w && c.y >= 0 && c.y < size.h)) return 0;
+    const Rect& r = s->texture_rect();
+    int col = int(std::floor(c.x * r.w / size.w));
+    int row = int(r.h) - 1 - int(std::floor(c.y * r.h / size.h));
+    if (s->flip_x()) col = int(r.w) - 1 - col;
+    if (s->flip_y()) row = int(r.h) - 1 - row;
+    return t->alpha_at(int(r.x) + col, int(r.y) + row);
 }
 
-// Level 8: each lotion drop is drawn on its target, the pacifier on the mouth the scene tests.
-TEST(PlaceholderPlaces, CareHomeDropsAndPacifiersSitOnTheirTargets) {
-    GameHarness h;
-    h.open_level(8);
-    auto* c = h.screen<Baby_CareHome>();
-    ASSERT_NE(c, nullptr);
-    for (bool boy : {true, false}) {
-        SCOPED_TRACE(boy ? "boy" : "girl");
-        SkeletonNode* baby = boy ? c->Boy : c->Girl;
-        ASSERT_NE(baby, nullptr);
-        for (int k = 1; k <= Baby_CareHome::kDrops; ++k) {
-            const Sprite* target = boy ? c->boyDrop(k) : c->girlDrop(k);
-            const Vec2 want = target->parent()->to_world(target->position());
-            expectNear(baby, NumberedName("cream_drop_%d", k), want, 25);
-            expectNear(baby, NumberedName("cream_drop_%d_shadow", k), want, 25);
-        }
-        const Sprite* mouth = boy ? c->BoyMouth : c->GirlMouth;
-        expectNear(baby, "Pacifier _1", mouth->parent()->to_world(mouth->position()), 25);
+// The most opaque shown slot of the skeleton at the point.
+int SkeletonAlpha(SkeletonNode* k, Vec2 world) {
+    SkeletonData* data = k->data();
+    int best = 0;
+    for (const SlotData& slot : data->slots()) {
+        const auto colour = k->slot_color(slot.name);
+        const auto name = k->slot_attachment(slot.name);
+        if (!colour || colour->a <= 0 || !name) continue;
+        const int a = slot.find_attachment(*name);
+        if (a < 0) continue;
+        const RegionAttachment& att = slot.attachments[std::size_t(a)];
+        if (att.region_index < 0) continue;
+        const auto bone = k->bone_world(data->bones()[std::size_t(slot.bone)].name);
+        if (!bone) continue;
+        const Affine m = k->world_transform() * *bone * Affine::translate({att.x, att.y}) *
+                         Affine::rotate(att.rotation) * Affine::scale(att.scale_x, att.scale_y);
+        const Vec2 l = m.inverse().apply(world);
+        const float hw = att.width / 2, hh = att.height / 2;
+        if (!(l.x >= -hw && l.x < hw && l.y > -hh && l.y <= hh)) continue;
+        const AtlasRegion& reg = data->regions()[std::size_t(att.region_index)];
+        Texture* page = data->page_texture(reg.page);
+        if (!page) continue;
+        const int col = reg.x + int((l.x + hw) / att.width * float(reg.w));
+        const int row = reg.y + int((hh - l.y) / att.height * float(reg.h));
+        best = std::max(best, int(float(page->alpha_at(col, row)) * colour->a));
     }
+    return best;
 }
 
-// Level 2: a sticker and its coloured copy share one place on the mother, clear of the sticker popup.
-TEST(PlaceholderPlaces, MothersStickerAndItsColouredCopyShareAPlaceBelowThePopup) {
-    GameHarness h;
+// What the node and its shown subtree draw at the point (the node itself counts shown or not).
+int AlphaAt(Node* n, Vec2 world, bool root = true) {
+    if (!root && (!n->visible() || n->opacity() == 0)) return 0;
+    int best = 0;
+    if (auto* s = dynamic_cast<Sprite*>(n)) best = SpriteAlpha(s, world);
+    if (auto* k = dynamic_cast<SkeletonNode*>(n)) best = SkeletonAlpha(k, world);
+    for (Node* c : n->children()) best = std::max(best, AlphaAt(c, world, false));
+    return best;
+}
+
+bool OpaqueAt(Node* n, Vec2 world) { return AlphaAt(n, world) >= 128; }
+
+// A place the code tests: a box, or the points within a distance of a centre.
+struct Area {
+    Rect box;
+    bool round = false;
+    static Area Box(Rect r) { return {r, false}; }
+    static Area Disc(Vec2 c, float radius) { return {Rect{c.x - radius, c.y - radius, 2 * radius, 2 * radius}, true}; }
+    bool holds(Vec2 p) const {
+        if (!round) return box.contains(p);
+        const Vec2 c = box.center();
+        return distance(p, c) <= box.w / 2;
+    }
+};
+
+// Some point of the area where the picture is opaque.
+bool OpaqueIn(Node* picture, const Area& a) {
+    const float step = std::max(1.0f, std::min(a.box.w, a.box.h) / 24);
+    for (float y = a.box.min_y(); y <= a.box.max_y(); y += step)
+        for (float x = a.box.min_x(); x <= a.box.max_x(); x += step)
+            if (a.holds({x, y}) && OpaqueAt(picture, {x, y})) return true;
+    return false;
+}
+
+// ---- the checks ------------------------------------------------------------------------------------------------
+
+void ExpectToolOnPicture(const std::string& what, Node* picture, Vec2 point) {
+    ASSERT_NE(picture, nullptr) << what;
+    EXPECT_TRUE(OpaqueAt(picture, point)) << what << ": its working point (" << point.x << ", " << point.y
+                                          << ") lies off its picture (box " << WorldBox(picture).x << ", "
+                                          << WorldBox(picture).y << ", " << WorldBox(picture).w << " x "
+                                          << WorldBox(picture).h << ")";
+}
+
+void ExpectAreaOnPicture(const std::string& what, Node* picture, const Area& a) {
+    ASSERT_NE(picture, nullptr) << what;
+    EXPECT_TRUE(OpaqueIn(picture, a)) << what << ": the tested " << (a.round ? "disc" : "box") << " ("
+                                      << a.box.x << ", " << a.box.y << ", " << a.box.w << " x " << a.box.h
+                                      << ") misses its picture";
+}
+
+// A finger that holds what it touched and moves it aside, a tick each.
+int Hold(GameHarness& h, Vec2 at, Vec2 aside) {
+    const int f = h.touch_down(at);
+    h.step();
+    h.touch_move(f, aside);
+    h.step();
+    return f;
+}
+
+void Lift(GameHarness& h, int f) {
+    h.touch_up(f);
+    h.step();
+}
+
+// ---- level 1: the face spa ---------------------------------------------------------------------------------------
+
+// Slides set `set` onto the table as the end of the set before it does.
+void SpaSet(GameHarness& h, Mom_Spa* s, int set) {
+    if (set == 1) return;
+    for (Sprite* t : {s->Soap_Thumb, s->Shower_Thumb, s->Towel_Thumb, s->Mask1_Thumb, s->Brush1_Thumb, s->Mask2_Thumb,
+                      s->Brush2_Thumb, s->EyeMask_Thumb, s->Twizzer_Thumb, s->Pimple_Thumb, s->Cucumber_Thumb,
+                      s->Steamer_Thumb}) {
+        if (t->position().x < 0 || t->position().x > 1024) continue;
+        DisableThumb(t);
+        t->set_position(t->position() + Vec2{t == s->Shower_Thumb || t == s->Towel_Thumb ? -1200.0f : 1200.0f, 0});
+    }
+    s->NextNo = set;
+    s->Next_Tap();
+    h.advance(0.5);
+}
+
+void FaceSpa(GameHarness& h) {
+    h.open_level(1);
+    auto* s = h.screen<Mom_Spa>();
+    ASSERT_NE(s, nullptr);
+    h.advance(0.5);
+    const Vec2 aside{512, 300};
+
+    struct Tool {
+        const char* what;
+        int set;
+        Sprite* Mom_Spa::*thumb;
+        Sprite* Mom_Spa::*use;
+    };
+    // The shower is left out: its probe stands 110 left of and 90 above a finger held near the picture's
+    // top-left corner (anchor (0.15, 0.9)), beside the spray the scene draws at (17, h - 60).
+    const Tool tools[] = {{"soap", 1, &Mom_Spa::Soap_Thumb, &Mom_Spa::Soap_Use},
+                          {"towel", 1, &Mom_Spa::Towel_Thumb, &Mom_Spa::Towel_Use},
+                          {"mask 1 brush", 2, &Mom_Spa::Brush1_Thumb, &Mom_Spa::Brush1_Use},
+                          {"mask 2 brush", 3, &Mom_Spa::Brush2_Thumb, &Mom_Spa::Brush2_Use},
+                          {"eye mask", 4, &Mom_Spa::EyeMask_Thumb, &Mom_Spa::EyeMask_Use},
+                          {"tweezers", 4, &Mom_Spa::Twizzer_Thumb, &Mom_Spa::Twizzer_Use},
+                          {"pimple tool", 4, &Mom_Spa::Pimple_Thumb, &Mom_Spa::Pimple_Use},
+                          {"cucumber", 5, &Mom_Spa::Cucumber_Thumb, &Mom_Spa::Cucumber_Use},
+                          {"steamer", 5, &Mom_Spa::Steamer_Thumb, &Mom_Spa::Steamer_Use}};
+    int set = 1;
+    for (const Tool& t : tools) {
+        if (t.set != set) SpaSet(h, s, set = t.set);
+        Sprite* thumb = s->*t.thumb;
+        EnableThumb(thumb);
+        thumb->set_visible(true);
+        const int f = Hold(h, At(thumb), aside);
+        ExpectToolOnPicture(std::string("level 1 ") + t.what, s->*t.use, At(s->Probe));
+        Lift(h, f);
+        h.advance(2);
+    }
+
+    // The boxes stand where the pictures stand while she breathes out (her body at scale 1).
+    for (Sprite* body : {s->Mummy1_Body, s->Mummy2_Body}) {
+        body->stop_all();
+        body->set_scale(1);
+    }
+    for (int m = 1; m <= 2; ++m) {
+        const auto& hairs = m == 1 ? s->Mummy1_EyeHair : s->Mummy2_EyeHair;
+        const auto& hairBoxes = m == 1 ? s->Mummy1_EyeHairBox : s->Mummy2_EyeHairBox;
+        const auto& pimples = m == 1 ? s->Mummy1_Pimple : s->Mummy2_Pimple;
+        const auto& pimpleBoxes = m == 1 ? s->Mummy1_PimpleBox : s->Mummy2_PimpleBox;
+        Sprite* body = m == 1 ? s->Mummy1_Body : s->Mummy2_Body;
+        const std::string mother = "level 1 mother " + std::to_string(m);
+        for (int i = 0; i < Mom_Spa::kPimples; ++i) {
+            ExpectAreaOnPicture(mother + " hair " + std::to_string(i + 1), hairs[std::size_t(i)],
+                                Area::Box(WorldBox(hairBoxes[std::size_t(i)])));
+            ExpectAreaOnPicture(mother + " pimple " + std::to_string(i + 1), pimples[std::size_t(i)],
+                                Area::Box(WorldBox(pimpleBoxes[std::size_t(i)])));
+        }
+        // The strokes' cells lie under the covers they raise; the face box is a copy of the mask's picture.
+        Sprite* covers[] = {m == 1 ? s->Mummy1_Soap : s->Mummy2_Soap, m == 1 ? s->Mummy1_Mask1 : s->Mummy2_Mask1,
+                            m == 1 ? s->Mummy1_Mask2 : s->Mummy2_Mask2};
+        const char* coverNames[] = {" soap", " mask 1", " mask 2"};
+        for (int k = 0; k < 3; ++k)
+            for (Sprite* cell : m == 1 ? s->Mummy1_SoapBox : s->Mummy2_SoapBox)
+                ExpectAreaOnPicture(mother + coverNames[k] + " cell", covers[k], Area::Box(WorldBox(cell)));
+        ExpectAreaOnPicture(mother + " face", covers[1], Area::Box(WorldBox(m == 1 ? s->Mummy1_FaceBox : s->Mummy2_FaceBox)));
+        (void)body;
+    }
+    // The eye mask's rectangles and the right eyes' cucumber rectangles (origin, size).
+    ExpectAreaOnPicture("level 1 mother 2 eyes", s->Mummy2_Body, Area::Box({228, 495, 300, 40}));
+    ExpectAreaOnPicture("level 1 mother 1 eyes", s->Mummy1_Body, Area::Box({704, 504, 300, 40}));
+    ExpectAreaOnPicture("level 1 mother 2 right eye", s->Mummy2_EyeWhite, Area::Box({293, 510, 35, 30}));
+    ExpectAreaOnPicture("level 1 mother 1 right eye", s->Mummy1_EyeWhite, Area::Box({777, 507, 35, 30}));
+}
+
+// ---- level 2: the mothers' food and music ---------------------------------------------------------------------
+
+void MothersFood(GameHarness& h) {
     h.open_level(2);
     auto* m = h.screen<Mom_Food_View>();
     ASSERT_NE(m, nullptr);
-    const float popupBottom = m->Popup->position().y - m->Popup->content_size().h / 2;
-    for (int mother : {1, 2}) {
-        SkeletonNode* mom = mother == 1 ? m->Mummy1 : m->Mummy2;
-        for (int k = 1; k <= Mom_Food_View::kStickerCount; ++k) {
-            const std::string plain = "Sticker_" + std::to_string(mother) + "_" + std::to_string(k);
-            SCOPED_TRACE(plain);
-            const auto at = boneAt(mom, plain);
-            ASSERT_TRUE(at.has_value());
-            expectNear(mom, plain + "_Copy", *at, 1);
-            EXPECT_LT(at->y + 20, popupBottom) << "the sticker hides under the popup";
+    h.advance(0.5);
+    // The glasses are ready once the juice is poured; a child's steps to it are in the level's own tests.
+    for (bool left : {true, false}) {
+        Mom_Food_View::Glass& g = left ? m->LeftGlass : m->RightGlass;
+        g.Back->set_opacity(255);
+        const int f = Hold(h, At(g.Back), {512, 640});
+        ExpectToolOnPicture(left ? "level 2 left glass" : "level 2 right glass", g.Back, At(m->Probe));
+        Lift(h, f);
+    }
+    for (auto [mouth, mother] : {std::pair{m->Mouth1, m->Mummy1}, std::pair{m->Mouth2, m->Mummy2}})
+        ExpectAreaOnPicture("level 2 mouth", mother, Area::Box(WorldBox(mouth)));
+    // The headphones land within 30 of the ring, on the mother's belly.
+    ExpectAreaOnPicture("level 2 headphones on mother 2", m->Mummy2, Area::Disc({301.5f, 336.5f}, 30));
+    ExpectAreaOnPicture("level 2 headphones on mother 1", m->Mummy1, Area::Disc({672, 321}, 30));
+    ExpectAreaOnPicture("level 2 jar", m->Jar, Area::Disc({527, 311.5f}, 5));
+}
+
+// ---- level 5: the check-up ---------------------------------------------------------------------------------------
+
+void CheckUp(GameHarness& h) {
+    CheckUpPlayer p(h);
+    p.open();
+    if (::testing::Test::HasFatalFailure()) return;
+    MummyCheckUp* c = p.c;
+    for (int step = 1; step <= 7; ++step) {
+        for (int mother = 1; mother <= (step == 7 ? 1 : 2); ++mother) {
+            p.reach(step, mother);
+            if (::testing::Test::HasFatalFailure()) return;
+            const std::string what = "level 5 step " + std::to_string(step) + " mother " + std::to_string(mother);
+            // The tested place, read where the ring stands for this step.
+            const Vec2 ring = c->Ring->position();
+            Node* mom = c->Mommy_Anim;
+            if (step == 5)
+                ExpectAreaOnPicture(what + " arm", mom, Area::Disc(ring, 35));
+            else if (step <= 4)
+                ExpectAreaOnPicture(what + " ring", mom, Area::Box(Rect{ring.x - 20, ring.y - 20, 40, 40}));
+            const int f = h.touch_down(p.thumbFor(step)->position());
+            h.step();
+            h.touch_move(f, {512, 700});
+            h.step();
+            Sprite* use = p.useFor(step);
+            const Vec2 point = step == 1 || step == 5 ? At(use) : At(c->Probe);
+            if (step != 7) ExpectToolOnPicture(what + " tool", use, point);
+            Lift(h, f);
+            h.advance(0.5);
         }
     }
 }
+
+// ---- level 6: the newborns' health check ----------------------------------------------------------------------
+
+void HealthCheck(GameHarness& h) {
+    h.open_level(6);
+    auto* c = h.screen<Baby_Check>();
+    ASSERT_NE(c, nullptr);
+    h.advance(0.6);
+    const Vec2 aside{512, 620};
+    struct Tool {
+        const char* what;
+        Sprite* Baby_Check::*thumb;
+        Sprite* Baby_Check::*use;
+        bool page2;
+    };
+    const Tool tools[] = {{"tissue", &Baby_Check::TissueThumb, &Baby_Check::TissueUse, false},
+                          {"stethoscope", &Baby_Check::StethoscopeThumb, &Baby_Check::StethoscopeUse, false},
+                          {"thermometer", &Baby_Check::ThermometerThumb, &Baby_Check::ThermometerUse, false},
+                          {"ice pack", &Baby_Check::IcePackThumb, &Baby_Check::IcePackUse, false}};
+    for (const Tool& t : tools) {
+        const int f = Hold(h, At(c->*t.thumb), aside);
+        Sprite* use = c->*t.use;
+        // The tissue wipes with its own box; the others test the probe.
+        ExpectToolOnPicture(std::string("level 6 ") + t.what, use, use == c->TissueUse ? At(use) : At(c->Probe));
+        Lift(h, f);
+        h.advance(0.5);
+    }
+    // The spoon, filled from the syrup bottle on page 2.
+    h.tap(At(c->NextArrow));
+    h.advance(0.6);
+    h.tap(At(c->SyrupBottle));
+    h.advance(1.8);
+    const int f = Hold(h, At(c->Spoon), aside);
+    ExpectToolOnPicture("level 6 spoon", c->SpoonUse, At(c->Probe));
+    Lift(h, f);
+
+    for (bool boy : {true, false}) {
+        SkeletonNode* baby = boy ? c->Boy : c->Girl;
+        const std::string who = boy ? "level 6 boy " : "level 6 girl ";
+        ExpectAreaOnPicture(who + "nose", baby, Area::Box(WorldBox(boy ? c->BoyNose : c->GirlNose)));
+        ExpectAreaOnPicture(who + "mouth", baby, Area::Disc(At(boy ? c->BoyMouth : c->GirlMouth), 20));
+        ExpectAreaOnPicture(who + "chest", baby,
+                            Area::Disc(At(boy ? c->BoyStethoscopeRing : c->GirlStethoscopeRing), 20));
+        ExpectAreaOnPicture(who + "head", baby, Area::Disc(At(boy ? c->BoyIceRing : c->GirlIceRing), 20));
+    }
+}
+
+// ---- the table -------------------------------------------------------------------------------------------------
+
+struct Screen {
+    const char* name;
+    void (*play)(GameHarness&);
+};
+
+const Screen kScreens[] = {{"Level01_FaceSpa", FaceSpa},
+                           {"Level02_MothersFood", MothersFood},
+                           {"Level05_CheckUp", CheckUp},
+                           {"Level06_HealthCheck", HealthCheck}};
+
+class PlaceholderPlaces : public ::testing::TestWithParam<Screen> {};
+
+TEST_P(PlaceholderPlaces, EveryWorkingPointAndTestedPlaceLiesOnItsPicture) {
+    GameHarness h;
+    GetParam().play(h);
+}
+
+INSTANTIATE_TEST_SUITE_P(Screens, PlaceholderPlaces, ::testing::ValuesIn(kScreens),
+                         [](const ::testing::TestParamInfo<Screen>& i) { return std::string(i.param.name); });
 
 }  // namespace

@@ -103,6 +103,18 @@ void draw_fitted(Canvas& c, const Box& at, const Canvas& src);
 void draw_badge(Canvas& c, const Box& at, const std::string& text, Fonts& fonts);
 // The part of a box a look takes over a backing of the given shape (inside a disc, a little in from a box).
 Box look_room(const Box& at, const Shape& backing);
+// Tools and targets (tip.cpp). The entry's tip, look placing, parts and shadows are well formed (else logged).
+bool tool_fields_ok(const json& entry, int w, int h, const std::string& what);
+// With a `look_point`: draws the look turned, sized and set so that point lies on `look_at` (default: the tip);
+// false when the entry does not place its look or it cannot stand there (it is then fitted as usual).
+bool place_look(Canvas& c, const json& entry, const Canvas& look, const std::string& what);
+// The entry's drawn `parts`, each from its `from` to the tip.
+void draw_parts(Canvas& c, const json& entry, const std::string& what);
+// The entry's `shadows`: boxes in the fill colour with a light rim and their look pressed in.
+void draw_shadows(Canvas& c, const json& entry, Colour fill, Fonts& fonts, const std::string& what);
+void fill_box(Canvas& c, const Box& b, Colour colour);
+// One log line when nothing is drawn at the entry's tip.
+void check_tip(const Canvas& c, const json& entry, const std::string& what);
 // PNG bytes of the canvas ("" when encoding fails, logged).
 std::string encode_png(const Canvas& c);
 

@@ -197,6 +197,7 @@ bool make_picture(const std::string& name, const json& entry, Files& out, Fonts&
         }
         text = entry["text"].get<std::string>();
     }
+    if (!tool_fields_ok(entry, w, h, name)) return false;
     Canvas c(w, h);
     const Box all{0, 0, w, h};
     std::optional<Canvas> look;
@@ -205,16 +206,24 @@ bool make_picture(const std::string& name, const json& entry, Files& out, Fonts&
         look = render_look(entry["look"], fonts, why);
         if (!look) stage::log::warn(kTag, "%s: %s; drawn as a labelled box", name.c_str(), why.c_str());
     }
-    if (!look) {
+    if (entry.contains("shadows")) {
+        // A silhouette: only its shadows are drawn.
+        draw_shadows(c, entry, fill, fonts, name);
+    } else if (!look && entry.contains("parts")) {
+        // A tool drawn by its parts alone (a straw).
+        draw_parts(c, entry, name);
+    } else if (!look) {
         // A text, even an empty one, takes the name's place.
         draw_labelled(c, all, *shape, fill, entry.contains("text") ? std::string() : name, fonts);
     } else {
         // A colour or a shape asks for a backing under the look.
         const bool backing = entry.contains("color") || entry.contains("shape");
         if (backing) draw_labelled(c, all, *shape, fill, std::string(), fonts);
-        draw_fitted(c, backing ? look_room(all, *shape) : all, *look);
+        draw_parts(c, entry, name);
+        if (!place_look(c, entry, *look, name)) draw_fitted(c, backing ? look_room(all, *shape) : all, *look);
     }
     draw_badge(c, all, text, fonts);
+    check_tip(c, entry, name);
     std::string png = encode_png(c);
     if (png.empty()) return false;
     out.add(name, std::move(png));
