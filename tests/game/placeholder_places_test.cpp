@@ -7,11 +7,20 @@
 #include <string>
 #include <vector>
 
+#include "care/BabyFood_View.h"
+#include "care/Bath_viwe.h"
+#include "care/Food_View.h"
+#include "care/Fruit_Cut.h"
+#include "care/SleepingViwe.h"
 #include "check_up_player.h"
 #include "common/Sprites.h"
 #include "common/Thumbs.h"
 #include "game_harness.h"
+#include "newborn/Baby_CareHome.h"
 #include "newborn/Baby_Check.h"
+#include "newborn/Cardle_Decoration.h"
+#include "playroom/Color_learnviwe.h"
+#include "playroom/Instrument_Viwe.h"
 #include "pregnancy/Mom_Food_View.h"
 #include "pregnancy/Mom_Spa.h"
 #include "pregnancy/MummyCheckUp.h"
@@ -331,22 +340,290 @@ void HealthCheck(GameHarness& h) {
     }
 }
 
+
+// ---- level 7: the cradles ------------------------------------------------------------------------------------------
+
+void Cradles(GameHarness& h) {
+    h.open_level(7);
+    auto* c = h.screen<Cardle_Decoration>();
+    ASSERT_NE(c, nullptr);
+    h.advance(0.6);
+    h.tap(At(c->Cradle1_Front));
+    h.advance(0.6);
+    for (int i = 1; i <= Cardle_Decoration::kPartCount; ++i) {
+        const std::string what = "level 7 part " + std::to_string(i);
+        Sprite* part = c->partUse(i);
+        const int f = Hold(h, At(c->partThumb(i)), At(c->partThumb(i)) + Vec2{0, 4});
+        ExpectToolOnPicture(what, part, At(part));
+        // The silhouette shows the part's outline where it snaps: its middle and, 6 in from them, its corners.
+        const Vec2 target = c->BuildPopup->to_world(c->partTarget(i));
+        ExpectAreaOnPicture(what + " snap", c->BuildSilhouette, Area::Disc(target, Cardle_Decoration::kSnapDistance));
+        const Size size = part->content_size();
+        for (Vec2 corner : {Vec2{-1, -1}, Vec2{1, -1}, Vec2{-1, 1}, Vec2{1, 1}})
+            EXPECT_TRUE(OpaqueAt(c->BuildSilhouette, target + Vec2{corner.x * (size.w / 2 - 6), corner.y * (size.h / 2 - 6)}))
+                << what << ": its outline's corner " << corner.x << ", " << corner.y;
+        Lift(h, f);
+        h.advance(0.3);
+    }
+}
+
+// ---- level 8: care at home -------------------------------------------------------------------------------------------
+
+void CareHome(GameHarness& h) {
+    h.open_level(8);
+    auto* c = h.screen<Baby_CareHome>();
+    ASSERT_NE(c, nullptr);
+    h.advance(1.5);
+    const Vec2 aside{512, 680};
+    struct Tool {
+        const char* what;
+        int thumb;
+        Sprite* Baby_CareHome::*use;
+    };
+    const Tool tools[] = {{"lotion", 4, &Baby_CareHome::LotionUse},
+                          {"powder", 5, &Baby_CareHome::PowderUse},
+                          {"milk", 6, &Baby_CareHome::MilkUse}};
+    for (const Tool& t : tools) {
+        const int f = Hold(h, At(c->thumb(t.thumb)), aside);
+        ExpectToolOnPicture(std::string("level 8 ") + t.what, c->*t.use, At(c->Probe));
+        // While the lotion is in hand each drop's place shows its shadow on the baby.
+        if (t.thumb == 4)
+            for (bool boy : {true, false})
+                for (int k = 1; k <= Baby_CareHome::kDrops; ++k)
+                    ExpectAreaOnPicture(std::string(boy ? "level 8 boy" : "level 8 girl") + " drop " + std::to_string(k),
+                                        boy ? c->Boy : c->Girl,
+                                        Area::Box(WorldBox(boy ? c->boyDrop(k) : c->girlDrop(k))));
+        Lift(h, f);
+        h.advance(1);
+    }
+    // The rub hand waits at the left once the lotion is on; its place there is the scene's.
+    c->RubHand->stop_all();
+    c->RubHand->set_position(150, 210);
+    {
+        const int f = Hold(h, At(c->RubHand), aside);
+        ExpectToolOnPicture("level 8 rub hand", c->RubHand, At(c->Probe));
+        Lift(h, f);
+    }
+    // A pacifier and a diaper from their lists.
+    for (int tool : {1, 2}) {
+        h.tap(At(c->thumb(tool)));
+        h.advance(0.4);
+        Sprite* item = tool == 1 ? c->pacifierItem(1) : c->diaperItem(1);
+        const int f = Hold(h, At(item), aside);
+        ExpectToolOnPicture(tool == 1 ? "level 8 pacifier" : "level 8 diaper", tool == 1 ? c->PacifierCopy : c->DiaperCopy,
+                            At(c->Probe));
+        Lift(h, f);
+        h.advance(0.4);
+    }
+
+    for (bool boy : {true, false}) {
+        SkeletonNode* baby = boy ? c->Boy : c->Girl;
+        const std::string who = boy ? "level 8 boy " : "level 8 girl ";
+        for (int k = 1; k <= Baby_CareHome::kDrops; ++k) {
+            Sprite* drop = boy ? c->boyDrop(k) : c->girlDrop(k);
+            // The drawn drop and its shadow stand on the drop the lotion tests.
+            for (const char* slot : {"cream_drop_%d", "cream_drop_%d_shadow"}) {
+                const auto bone = baby->bone_world(NumberedName(slot, k));
+                ASSERT_TRUE(bone.has_value()) << slot;
+                EXPECT_LT(distance(baby->to_world(bone->apply({0, 0})), At(drop)), 25) << who << NumberedName(slot, k);
+            }
+        }
+        Sprite* mouth = boy ? c->BoyMouth : c->GirlMouth;
+        ExpectAreaOnPicture(who + "mouth", baby, Area::Box(WorldBox(mouth)));
+        const auto pacifier = baby->bone_world("Pacifier _1");
+        ASSERT_TRUE(pacifier.has_value());
+        EXPECT_LT(distance(baby->to_world(pacifier->apply({0, 0})), At(mouth)), 25) << who << "pacifier";
+        // The diaper, rub and powder places (origin, size).
+        ExpectAreaOnPicture(who + "diaper", baby,
+                            Area::Box(boy ? Rect{608.27f, 230, 165, 70} : Rect{254.69f, 230.25f, 165, 70}));
+        ExpectAreaOnPicture(who + "rub", baby,
+                            Area::Box(boy ? Rect{436.5f, 353.5f, 460, 275} : Rect{70, 353.5f, 460, 275}));
+        ExpectAreaOnPicture(who + "powder", baby, Area::Box({100, 381, 500, 350}));
+    }
+}
+
+// ---- level 10: the bath --------------------------------------------------------------------------------------------
+
+void Bath(GameHarness& h) {
+    h.random().push_for("germ_shuffle", {0, 0, 0, 0});
+    h.open_level(10);
+    auto* b = h.screen<Bath_viwe>();
+    ASSERT_NE(b, nullptr);
+    h.advance(1);
+    const Vec2 aside{512, 700};
+    {
+        const int f = Hold(h, At(b->Magnifier), aside);
+        ExpectToolOnPicture("level 10 magnifier", b->Magnifier, At(b->Probe));
+        Lift(h, f);
+        h.advance(1);
+    }
+    for (Bath_viwe::Side* s : {&b->Boy, &b->Girl}) {
+        const std::string who = s == &b->Boy ? "level 10 boy " : "level 10 girl ";
+        for (ParticleSystem* spot : s->Spots)
+            ExpectAreaOnPicture(who + "hand", s->Baby, Area::Box(Rect{At(spot).x - 44, At(spot).y - 44, 88, 88}));
+    }
+    // The washing tools, on the table once the germs are gone.
+    b->Next_Tap();
+    h.advance(1.5);
+    struct Tool {
+        const char* what;
+        Sprite* Bath_viwe::*thumb;
+        Sprite* Bath_viwe::*use;
+        bool probe;
+    };
+    const Tool tools[] = {{"shampoo", &Bath_viwe::ShampooThumb, &Bath_viwe::ShampooUse, true},
+                          {"soap", &Bath_viwe::SoapThumb, &Bath_viwe::SoapUse, true},
+                          {"towel", &Bath_viwe::TowelThumb, &Bath_viwe::TowelUse, false}};
+    for (const Tool& t : tools) {
+        const int f = Hold(h, At(b->*t.thumb), aside);
+        ExpectToolOnPicture(std::string("level 10 ") + t.what, b->*t.use, t.probe ? At(b->Probe) : At(b->*t.use));
+        Lift(h, f);
+        h.advance(1);
+    }
+    {
+        const int f = Hold(h, {b->ShowerHead->position().x, 760}, {600, 700});
+        ExpectToolOnPicture("level 10 shower", b->ShowerHead, At(b->Probe));
+        Lift(h, f);
+        h.advance(1);
+    }
+    for (Bath_viwe::Side* s : {&b->Boy, &b->Girl}) {
+        const std::string who = s == &b->Boy ? "level 10 boy " : "level 10 girl ";
+        // The foam rises where it is tested.
+        for (Sprite* bubble : s->Shampoo) ExpectAreaOnPicture(who + "shampoo bubble", bubble, Area::Box(WorldBox(bubble)));
+        for (Sprite* bubble : s->Soap) ExpectAreaOnPicture(who + "soap bubble", bubble, Area::Box(WorldBox(bubble)));
+    }
+    ExpectAreaOnPicture("level 10 boy body", b->Boy.Baby, Area::Box({567.5f, 352.5f, 200, 400}));
+    ExpectAreaOnPicture("level 10 girl body", b->Girl.Baby, Area::Box({160, 386.5f, 200, 400}));
+    // The germs, in their popup once a hand is found.
+    b->Set_Popup();
+    h.advance(0.5);
+    for (SkeletonNode* germ : b->Germs) {
+        const Vec2 g = germ->position();
+        ExpectAreaOnPicture("level 10 germ", germ, Area::Box({g.x - 30, g.y - 30, 60, 80}));
+    }
+}
+
+// ---- level 14: bedtime -------------------------------------------------------------------------------------------
+
+void Bedtime(GameHarness& h) {
+    h.open_level(14);
+    auto* s = h.screen<SleepingViwe>();
+    ASSERT_NE(s, nullptr);
+    h.advance(0.5);
+    for (Sprite* blanket : {s->BoyBlanket, s->GirlBlanket}) {
+        if (blanket->opacity() != 254) continue;
+        h.tap(At(blanket));
+        h.advance(0.5);
+    }
+    for (Sprite* blanket : {s->BoyBlanket, s->GirlBlanket}) {
+        if (blanket->opacity() != 254) continue;
+        h.tap(At(blanket));
+        h.advance(0.5);
+    }
+    h.advance(2.5);
+    // The catch areas fly with the bees, through their loops too.
+    for (int tick = 0; tick < 8 * 60; tick += 30) {
+        for (int k = 0; k < SleepingViwe::kBeeCount; ++k)
+            ExpectAreaOnPicture("level 14 bee " + std::to_string(k + 1) + " at " + std::to_string(tick),
+                                s->Bees[std::size_t(k)], Area::Box(WorldBox(s->Probes[std::size_t(k)])));
+        h.step(30);
+    }
+}
+
+// ---- the colour game -------------------------------------------------------------------------------------------
+
+void ColourGame(GameHarness& h) {
+    h.open_minigame(8);
+    auto* g = h.screen<Color_learnviwe>();
+    ASSERT_NE(g, nullptr);
+    h.advance(1);
+    const int f = Hold(h, At(g->PanelDrop), {512, 500});
+    ExpectToolOnPicture("colour game drop", g->DragDrop, At(g->Probe));
+    Lift(h, f);
+    for (int k = 0; k < Color_learnviwe::kItems; ++k)
+        ExpectAreaOnPicture("colour game jar " + std::to_string(k + 1), g->JarBack[std::size_t(k)],
+                            Area::Box(WorldBox(g->HitCopy[std::size_t(k)])));
+}
+
+// ---- the one-baby feeding scene and fruit cutting -------------------------------------------------------------------
+
+Food_View* OpenFood(GameHarness& h, int wish) {
+    h.random().push_for("wish", {uint32_t(wish - 2)});
+    h.settle_all(0.1);
+    director().replace(Food_View::createScene());
+    h.step(2);
+    return h.screen<Food_View>();
+}
+
+void OneBabyFood(GameHarness& h) {
+    Food_View* food = OpenFood(h, Food_View::kMilk);
+    ASSERT_NE(food, nullptr);
+    h.advance(1);
+    ExpectAreaOnPicture("Food_View mouth", food->Baby, Area::Box(WorldBox(food->Mouth)));
+    // The milk popup: the spoon from the open tin, then the jug.
+    h.tap(At(food->thumb(2)));
+    h.advance(0.5);
+    h.tap(At(food->Lid));
+    h.advance(0.4);
+    {
+        const int f = Hold(h, At(food->Spoon), At(food->Spoon) + Vec2{0, -60});
+        ExpectToolOnPicture("Food_View spoon", food->SpoonUse, At(food->PopupProbe));
+        ExpectAreaOnPicture("Food_View tin", food->Tin, Area::Disc(At(food->Ring), 20));
+        Lift(h, f);
+        h.advance(0.5);
+    }
+    food->Jug->set_position(491.5f, 545);
+    food->Jug->set_opacity(255);
+    food->Jug->set_visible(true);
+    {
+        const int f = Hold(h, At(food->Jug), At(food->Jug) + Vec2{0, -60});
+        ExpectToolOnPicture("Food_View jug", food->JugUse, At(food->PopupProbe));
+        Lift(h, f);
+    }
+}
+
+void FruitCut(GameHarness& h) {
+    Food_View* food = OpenFood(h, Food_View::kFruit);
+    ASSERT_NE(food, nullptr);
+    h.advance(1);
+    h.tap(At(food->thumb(5)));
+    h.advance(0.5);
+    h.tap(At(food->fruitThumb(1)));
+    h.advance(0.4);
+    auto* cut = h.screen<Fruit_Cut>();
+    ASSERT_NE(cut, nullptr);
+    const int f = Hold(h, At(cut->Knife), {800, 900});
+    ExpectToolOnPicture("Fruit_Cut knife", cut->KnifeUse, At(cut->Probe));
+    Lift(h, f);
+    for (int n = 1; n <= cut->LineCount; ++n)
+        for (Sprite* point : cut->line(n))
+            ExpectAreaOnPicture("Fruit_Cut line " + std::to_string(n), cut->Fruit, Area::Box(WorldBox(point)));
+}
+
 // ---- the table -------------------------------------------------------------------------------------------------
 
 struct Screen {
     const char* name;
     void (*play)(GameHarness&);
+    GameHarness::Window window = {};
 };
 
 const Screen kScreens[] = {{"Level01_FaceSpa", FaceSpa},
                            {"Level02_MothersFood", MothersFood},
                            {"Level05_CheckUp", CheckUp},
-                           {"Level06_HealthCheck", HealthCheck}};
+                           {"Level06_HealthCheck", HealthCheck},
+                           {"Level07_Cradles", Cradles},
+                           {"Level08_CareHome", CareHome},
+                           {"Level10_Bath", Bath},
+                           {"Level14_Bedtime", Bedtime},
+                           {"ColourGame", ColourGame},
+                           {"Food_View", OneBabyFood, {768, 1024}},
+                           {"Fruit_Cut", FruitCut, {768, 1024}}};
 
 class PlaceholderPlaces : public ::testing::TestWithParam<Screen> {};
 
 TEST_P(PlaceholderPlaces, EveryWorkingPointAndTestedPlaceLiesOnItsPicture) {
-    GameHarness h;
+    GameHarness h(GetParam().window);
     GetParam().play(h);
 }
 
