@@ -3,7 +3,11 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <fstream>
 #include <functional>
+#include <iterator>
+
+#include <nlohmann/json.hpp>
 #include <string>
 #include <vector>
 
@@ -16,10 +20,19 @@
 #include "common/Sprites.h"
 #include "common/Thumbs.h"
 #include "game_harness.h"
+#include "care/BabyDressup.h"
+#include "care/ToyPlay_viwe.h"
 #include "newborn/Baby_CareHome.h"
 #include "newborn/Baby_Check.h"
 #include "newborn/Cardle_Decoration.h"
+#include "playroom/ABCViweMInigame.h"
+#include "playroom/ColorBook_Minigame.h"
 #include "playroom/Color_learnviwe.h"
+#include "playroom/SapSidi.h"
+#include "playroom/ShapeViwe_minigame.h"
+#include "pregnancy/BagPacking.h"
+#include "pregnancy/Born_View.h"
+#include "pregnancy/invitation_cardViwe.h"
 #include "playroom/Instrument_Viwe.h"
 #include "pregnancy/Mom_Food_View.h"
 #include "pregnancy/Mom_Spa.h"
@@ -288,6 +301,13 @@ void CheckUp(GameHarness& h) {
             Sprite* use = p.useFor(step);
             const Vec2 point = step == 1 || step == 5 ? At(use) : At(c->Probe);
             if (step != 7) ExpectToolOnPicture(what + " tool", use, point);
+            if (step == 5) {
+                // On the arm, the cuff's bulb is drawn where the pump is tested.
+                h.touch_move(f, p.fingerFor(5));
+                h.step();
+                ASSERT_TRUE(c->CuffOnArm->visible()) << what;
+                ExpectAreaOnPicture(what + " bulb", c->CuffOnArm, Area::Box(WorldBox(c->BulbTarget)));
+            }
             Lift(h, f);
             h.advance(0.5);
         }
@@ -365,6 +385,10 @@ void Cradles(GameHarness& h) {
         Lift(h, f);
         h.advance(0.3);
     }
+    // An outline, not a box: clear between the bed and the ladder, and beside the posts.
+    const Vec2 sil = At(c->BuildSilhouette);
+    EXPECT_FALSE(OpaqueAt(c->BuildSilhouette, sil + Vec2{0, -13})) << "level 7 silhouette between bed and ladder";
+    EXPECT_FALSE(OpaqueAt(c->BuildSilhouette, sil + Vec2{-150, -120})) << "level 7 silhouette below the bed";
 }
 
 // ---- level 8: care at home -------------------------------------------------------------------------------------------
@@ -600,6 +624,210 @@ void FruitCut(GameHarness& h) {
             ExpectAreaOnPicture("Fruit_Cut line " + std::to_string(n), cut->Fruit, Area::Box(WorldBox(point)));
 }
 
+
+// Screens that test taps on a picture's own box: each such box holds its picture (a box grown to nothing takes
+// no tap).
+void ExpectBoxesHoldTheirPictures(const std::string& what, const std::vector<Sprite*>& sprites) {
+    for (Sprite* s : sprites)
+        if (WorldBox(s).w > 0) ExpectAreaOnPicture(what, s, Area::Box(WorldBox(s)));
+}
+
+// ---- level 3: the invitation card ------------------------------------------------------------------------------------
+
+void InvitationCard(GameHarness& h) {
+    h.open_level(3);
+    auto* v = h.screen<invitation_cardViwe>();
+    ASSERT_NE(v, nullptr);
+    // A sticker counts where the paper's own pixels are: its holes are left open on purpose.
+    ExpectAreaOnPicture("level 3 paper", v->Paper, Area::Disc(At(v->Paper), 40));
+}
+
+// ---- level 4: the hospital bags ------------------------------------------------------------------------------------
+
+void HospitalBags(GameHarness& h) {
+    h.open_level(4);
+    auto* b = h.screen<BagPacking>();
+    ASSERT_NE(b, nullptr);
+    h.advance(1.5);
+    for (int n = 1; n <= BagPacking::kItemCount; ++n) {
+        Sprite* t = b->thumb(n);
+        if (!t->visible()) continue;
+        const int f = Hold(h, At(t), {512, 700});
+        // The bag takes what the item's box meets.
+        ExpectAreaOnPicture("level 4 item " + std::to_string(n), b->copy(n), Area::Box(WorldBox(b->copy(n))));
+        Lift(h, f);
+        h.advance(1);
+    }
+    for (int k = 1; k <= BagPacking::kItemCount; ++k) {
+        Sprite* shadow = b->shadow(k);
+        ExpectAreaOnPicture("level 4 silhouette " + std::to_string(k), shadow, Area::Box(WorldBox(shadow)));
+        const bool bag1 = distance(At(shadow), At(b->Bag1)) <= distance(At(shadow), At(b->Bag2));
+        ExpectAreaOnPicture("level 4 silhouette " + std::to_string(k) + " in its bag", bag1 ? b->Bag1 : b->Bag2,
+                            Area::Box(WorldBox(shadow)));
+    }
+}
+
+// ---- the birth -----------------------------------------------------------------------------------------------------
+
+void Birth(GameHarness& h) {
+    h.to_level_map();
+    director().replace(Born_View::createScene());
+    h.step(2);
+    auto* v = h.screen<Born_View>();
+    ASSERT_NE(v, nullptr);
+    h.advance(2);
+    // A tap anywhere draws the curtain; the hand shows where.
+    ExpectToolOnPicture("birth hint hand", v->Hand, At(v->Hand));
+}
+
+// ---- level 9: feeding the twins -------------------------------------------------------------------------------------
+
+BabyFood_View* OpenFeeding(GameHarness& h, int wish) {
+    h.random().push_for("wish_baby", {1u});
+    h.random().push_for("wish", {uint32_t(wish - 2)});
+    h.open_level(9);
+    auto* f = h.screen<BabyFood_View>();
+    if (!f) return nullptr;
+    for (int i = 0; i < 600 && f->Background->is_busy(); ++i) h.step();
+    return f;
+}
+
+void Feeding(GameHarness& h) {
+    BabyFood_View* f = OpenFeeding(h, BabyFood_View::kMilk);
+    ASSERT_NE(f, nullptr);
+    for (int b : {BabyFood_View::kBoy, BabyFood_View::kGirl})
+        ExpectAreaOnPicture(b == BabyFood_View::kBoy ? "level 9 boy mouth" : "level 9 girl mouth", f->baby(b),
+                            Area::Box(WorldBox(f->mouth(b))));
+    // The milk popup: the spoon from the open tin, the jug.
+    h.tap(At(f->thumb(BabyFood_View::kMilk)));
+    h.advance(0.4);
+    h.tap(At(f->Lid));
+    h.advance(0.35);
+    {
+        const int finger = Hold(h, At(f->Spoon), At(f->Spoon) + Vec2{0, -80});
+        ExpectToolOnPicture("level 9 spoon", f->SpoonUse, At(f->ToolTip));
+        ExpectAreaOnPicture("level 9 tin", f->Tin, Area::Disc(At(f->MilkRing), 20));
+        Lift(h, finger);
+        h.advance(0.5);
+    }
+    f->Jug->set_position(641.5f, 335);
+    f->Jug->set_visible(true);
+    f->Jug->set_opacity(255);
+    {
+        const int finger = Hold(h, At(f->Jug), At(f->Jug) + Vec2{0, -80});
+        ExpectToolOnPicture("level 9 jug", f->JugUse, At(f->ToolTip));
+        Lift(h, finger);
+        h.advance(0.5);
+    }
+    ExpectAreaOnPicture("level 9 bottle's mouth", f->BottleBack, Area::Disc({415, 401}, 30));
+    // The bottle and the glass wait on the plate once made; their makings are the level's own tests.
+    f->MilkPopup->set_scale(0);
+    f->MilkOverlay->set_opacity(254);
+    f->FeedingBottle->stop_all();
+    f->FeedingBottle->set_position(871, 294);
+    f->FeedingBottle->set_visible(true);
+    {
+        const int finger = Hold(h, At(f->FeedingBottle), {512, 520});
+        ExpectToolOnPicture("level 9 bottle", f->FeedingBottle, At(f->Probe));
+        Lift(h, finger);
+        h.advance(0.5);
+    }
+    f->PlateGlass->set_position(870, 324);
+    {
+        const int finger = Hold(h, At(f->PlateGlass), {512, 520});
+        ExpectToolOnPicture("level 9 glass", f->PlateGlass, At(f->Probe));
+        Lift(h, finger);
+    }
+}
+
+// ---- level 11: the play room -----------------------------------------------------------------------------------
+
+void PlayRoom(GameHarness& h) {
+    h.open_level(11);
+    auto* r = h.screen<Instrument_Viwe>();
+    ASSERT_NE(r, nullptr);
+    h.advance(3);
+    for (int k = 1; k <= Instrument_Viwe::kToyCount; ++k) {
+        if (!r->thumb(k)->visible()) continue;
+        const int f = Hold(h, At(r->thumb(k)), {512, 650});
+        // A baby takes what the toy's box meets.
+        ExpectAreaOnPicture("level 11 toy " + std::to_string(k), r->copy(k), Area::Box(WorldBox(r->copy(k))));
+        Lift(h, f);
+        h.advance(1);
+    }
+    ExpectAreaOnPicture("level 11 boy", r->Boy, Area::Box({219, 213, 200, 300}));
+    ExpectAreaOnPicture("level 11 girl", r->Girl, Area::Box({600, 213, 200, 300}));
+    std::vector<Sprite*> pictures;
+    for (int n = Instrument_Viwe::kFirstGame; n <= Instrument_Viwe::kLastGame; ++n) pictures.push_back(r->roomPicture(n));
+    ExpectBoxesHoldTheirPictures("level 11 room picture", pictures);
+}
+
+// ---- levels 12 and 13: dress-up and the toy ---------------------------------------------------------------------------
+
+void DressUp(GameHarness& h) {
+    h.open_level(12);
+    auto* d = h.screen<BabyDressup>();
+    ASSERT_NE(d, nullptr);
+    h.advance(1.5);
+    std::vector<Sprite*> taps{d->BoyButton, d->GirlButton};
+    for (Sprite* t : d->Thumbs) taps.push_back(t);
+    ExpectBoxesHoldTheirPictures("level 12 button", taps);
+}
+
+void ToyMaking(GameHarness& h) {
+    h.open_level(13);
+    auto* t = h.screen<ToyPlay_viwe>();
+    ASSERT_NE(t, nullptr);
+    h.advance(1.5);
+    std::vector<Sprite*> taps;
+    for (int c = 1; c <= ToyPlay_viwe::kCategoryCount; ++c) taps.push_back(t->categoryThumb(c));
+    ExpectBoxesHoldTheirPictures("level 13 category", taps);
+}
+
+// ---- the other games ---------------------------------------------------------------------------------------------
+
+void AlphabetGame(GameHarness& h) {
+    h.open_minigame(6);
+    auto* g = h.screen<ABCViweMInigame>();
+    ASSERT_NE(g, nullptr);
+    h.advance(6);
+    std::vector<Sprite*> taps;
+    for (int n = 1; n <= ABCViweMInigame::kLetters; ++n) {
+        taps.push_back(g->tile(n));
+        taps.push_back(g->boardPicture(n));
+    }
+    ExpectBoxesHoldTheirPictures("alphabet game", taps);
+}
+
+void ShapeGame(GameHarness& h) {
+    h.open_minigame(7);
+    auto* g = h.screen<ShapeViwe_minigame>();
+    ASSERT_NE(g, nullptr);
+    h.advance(1.5);
+    Sprite* thumb = g->thumbOnShow();
+    ASSERT_NE(thumb, nullptr);
+    const int f = Hold(h, At(thumb), {512, 400});
+    ExpectToolOnPicture("shape game shape", g->DragSprite, At(g->DragSprite));
+    Lift(h, f);
+    ExpectBoxesHoldTheirPictures("shape game silhouette", {g->Dumy_shap.begin(), g->Dumy_shap.end()});
+}
+
+void ColouringBook(GameHarness& h) {
+    h.open_minigame(9);
+    auto* g = h.screen<ColorBook_Minigame>();
+    ASSERT_NE(g, nullptr);
+    h.advance(1.5);
+    ExpectAreaOnPicture("colouring book page", g->BlankPage, Area::Box(WorldBox(g->BlankPage)));
+}
+
+void SnakesAndLadders(GameHarness& h) {
+    h.open_minigame(10);
+    auto* g = h.screen<SapSidi>();
+    ASSERT_NE(g, nullptr);
+    h.advance(1.5);
+    ExpectBoxesHoldTheirPictures("snakes and ladders dice", {g->ResultFace});
+}
+
 // ---- the table -------------------------------------------------------------------------------------------------
 
 struct Screen {
@@ -610,13 +838,24 @@ struct Screen {
 
 const Screen kScreens[] = {{"Level01_FaceSpa", FaceSpa},
                            {"Level02_MothersFood", MothersFood},
+                           {"Level03_InvitationCard", InvitationCard},
+                           {"Level04_HospitalBags", HospitalBags},
                            {"Level05_CheckUp", CheckUp},
+                           {"Birth", Birth},
                            {"Level06_HealthCheck", HealthCheck},
                            {"Level07_Cradles", Cradles},
                            {"Level08_CareHome", CareHome},
+                           {"Level09_Feeding", Feeding},
                            {"Level10_Bath", Bath},
+                           {"Level11_PlayRoom", PlayRoom},
+                           {"Level12_DressUp", DressUp},
+                           {"Level13_ToyMaking", ToyMaking},
                            {"Level14_Bedtime", Bedtime},
+                           {"AlphabetGame", AlphabetGame},
+                           {"ShapeGame", ShapeGame},
                            {"ColourGame", ColourGame},
+                           {"ColouringBook", ColouringBook},
+                           {"SnakesAndLadders", SnakesAndLadders},
                            {"Food_View", OneBabyFood, {768, 1024}},
                            {"Fruit_Cut", FruitCut, {768, 1024}}};
 

@@ -108,8 +108,9 @@ bool tool_fields_ok(const json& entry, int w, int h, const std::string& what);
 // With a `look_point`: draws the look turned, sized and set so that point lies on `look_at` (default: the tip);
 // false when the entry does not place its look or it cannot stand there (it is then fitted as usual).
 bool place_look(Canvas& c, const json& entry, const Canvas& look, const std::string& what);
-// The entry's drawn `parts`, each from its `from` to the tip.
-void draw_parts(Canvas& c, const json& entry, const std::string& what);
+// The entry's drawn `parts`, each from its `from` to its `to` (default: the tip): those under the look, or with
+// `over`, those over it.
+void draw_parts(Canvas& c, const json& entry, bool over, const std::string& what);
 // The entry's `shadows`: boxes in the fill colour with a light rim and their look pressed in.
 void draw_shadows(Canvas& c, const json& entry, Colour fill, Fonts& fonts, const std::string& what);
 void fill_box(Canvas& c, const Box& b, Colour colour);

@@ -211,7 +211,8 @@ bool make_picture(const std::string& name, const json& entry, Files& out, Fonts&
         draw_shadows(c, entry, fill, fonts, name);
     } else if (!look && entry.contains("parts")) {
         // A tool drawn by its parts alone (a straw).
-        draw_parts(c, entry, name);
+        draw_parts(c, entry, false, name);
+        draw_parts(c, entry, true, name);
     } else if (!look) {
         // A text, even an empty one, takes the name's place.
         draw_labelled(c, all, *shape, fill, entry.contains("text") ? std::string() : name, fonts);
@@ -219,8 +220,9 @@ bool make_picture(const std::string& name, const json& entry, Files& out, Fonts&
         // A colour or a shape asks for a backing under the look.
         const bool backing = entry.contains("color") || entry.contains("shape");
         if (backing) draw_labelled(c, all, *shape, fill, std::string(), fonts);
-        draw_parts(c, entry, name);
+        draw_parts(c, entry, false, name);
         if (!place_look(c, entry, *look, name)) draw_fitted(c, backing ? look_room(all, *shape) : all, *look);
+        draw_parts(c, entry, true, name);
     }
     draw_badge(c, all, text, fonts);
     check_tip(c, entry, name);

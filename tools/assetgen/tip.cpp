@@ -272,12 +272,15 @@ bool place_look(Canvas& c, const json& entry, const Canvas& look, const std::str
     return true;
 }
 
-void draw_parts(Canvas& c, const json& entry, const std::string& name) {
+void draw_parts(Canvas& c, const json& entry, bool over, const std::string& name) {
     if (!entry.contains("parts")) return;
     Point tip;
     bool has_tip = false;
     pair_field(entry, "tip", tip, has_tip);
-    for (const json& part : entry["parts"]) draw_part(c, part, tip, name);
+    for (const json& part : entry["parts"]) {
+        const bool on_top = part.is_object() && part.contains("over") && part["over"].is_boolean() && part["over"].get<bool>();
+        if (on_top == over) draw_part(c, part, tip, name);
+    }
 }
 
 void draw_shadows(Canvas& c, const json& entry, Colour fill, Fonts& fonts, const std::string& name) {
