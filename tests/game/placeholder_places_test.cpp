@@ -2,7 +2,9 @@
 // point lies on its picture; each place a target is tested overlaps that target's picture. One case per screen.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
+#include <tuple>
 #include <fstream>
 #include <functional>
 #include <iterator>
@@ -826,6 +828,233 @@ void SnakesAndLadders(GameHarness& h) {
     ASSERT_NE(g, nullptr);
     h.advance(1.5);
     ExpectBoxesHoldTheirPictures("snakes and ladders dice", {g->ResultFace});
+}
+
+
+// ---- picture on picture ------------------------------------------------------------------------------------------
+// The misses a person found by putting a tool's picture on its target's: each works now. A tool is aimed by its
+// drawn working part (the picture's tip in the manifest), a target by its picture's visible middle.
+
+const nlohmann::json& Manifest() {
+    static const nlohmann::json m = [] {
+        std::ifstream in(std::string(STAGE_SOURCE_DIR) + "/assets/manifest.json");
+        return nlohmann::json::parse(std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()),
+                                     nullptr, false, true);
+    }();
+    return m;
+}
+
+// A point of a sprite's picture given in picture pixels from its top-left, in the world.
+Vec2 PicturePoint(const Sprite* s, const nlohmann::json& xy) {
+    const float x = xy[0].get<float>(), y = xy[1].get<float>();
+    return s->to_world({x, s->content_size().h - y});
+}
+
+// Where a tool's picture draws its working part.
+Vec2 TipOf(const Sprite* s, const std::string& picture) {
+    const auto& entry = Manifest()["pictures"][picture];
+    EXPECT_TRUE(entry.contains("tip")) << picture << " has no tip";
+    return entry.contains("tip") ? PicturePoint(s, entry["tip"]) : At(s);
+}
+
+// The middle of the opaque part of a sprite's picture.
+Vec2 VisibleCentre(const Sprite* s) {
+    const Texture* t = s->texture();
+    const Rect& r = s->texture_rect();
+    int x0 = int(r.w), y0 = int(r.h), x1 = -1, y1 = -1;
+    for (int y = 0; y < int(r.h); ++y)
+        for (int x = 0; x < int(r.w); ++x)
+            if (t->alpha_at(int(r.x) + x, int(r.y) + y) >= 128)
+                x0 = std::min(x0, x), x1 = std::max(x1, x), y0 = std::min(y0, y), y1 = std::max(y1, y);
+    if (x1 < 0) return At(s);
+    const Size size = s->content_size();
+    const float cx = (x0 + x1 + 1) / 2.0f * size.w / r.w, cyTop = (y0 + y1 + 1) / 2.0f * size.h / r.h;
+    return s->to_world({cx, size.h - cyTop});
+}
+
+// Brings what the held finger carries at `from` onto `to`, with a little wiggle; the finger stays down.
+Vec2 Bring(GameHarness& h, int f, Vec2 finger, Vec2 from, Vec2 to) {
+    const Vec2 at = finger + (to - from);
+    for (Vec2 d : {Vec2{0, 0}, Vec2{2, 0}, Vec2{0, 2}, Vec2{-2, 0}, Vec2{0, -2}, Vec2{0, 0}}) {
+        h.touch_move(f, at + d);
+        h.step();
+    }
+    return at;
+}
+
+TEST(PictureOnPicture, Level1TweezersPluckTheHairTheirTipsTouchAndTheNeedlePopsThePimple) {
+    GameHarness h;
+    h.open_level(1);
+    auto* s = h.screen<Mom_Spa>();
+    ASSERT_NE(s, nullptr);
+    h.advance(0.5);
+    SpaSet(h, s, 4);
+    // The served mother (2) breathes out: her hairs and pimples stand on their boxes.
+    s->Mummy2_Body->stop_all();
+    s->Mummy2_Body->set_scale(1);
+    for (auto [thumb, use, picture] :
+         {std::tuple{s->Twizzer_Thumb, s->Twizzer_Use, "Spa_Twizzer_use2.png"},
+          std::tuple{s->Pimple_Thumb, s->Pimple_Use, "Pimple_Use.png"}}) {
+        EnableThumb(thumb);
+        thumb->set_visible(true);
+        const Vec2 aside{512, 300};
+        const int f = Hold(h, At(thumb), aside);
+        const bool tweezers = use == s->Twizzer_Use;
+        Sprite* target = tweezers ? s->Mummy2_EyeHair[4] : s->Mummy2_Pimple[4];
+        Bring(h, f, aside, TipOf(use, picture), VisibleCentre(target));
+        EXPECT_EQ((tweezers ? s->Mummy2_EyeHairBox : s->Mummy2_PimpleBox)[4]->tag(), tweezers ? 1 : 2)
+            << (tweezers ? "the hair is plucked" : "the pimple pops");
+        Lift(h, f);
+        h.advance(1.5);
+    }
+}
+
+TEST(PictureOnPicture, Level5CapStethoscopeAndCuffBulb) {
+    GameHarness h;
+    CheckUpPlayer p(h);
+    p.open();
+    MummyCheckUp* c = p.c;
+    // The cap's picture on the ring that marks the head.
+    p.reach(1, 1);
+    int f = p.pick(1);
+    Bring(h, f, p.thumbFor(1)->position(), VisibleCentre(c->CapUse), At(c->Ring));
+    EXPECT_EQ(c->CharNo, 2) << "the cap is on mother 1";
+    Lift(h, f);
+    // The chest piece on the ring at the chest.
+    p.reach(3, 1);
+    f = p.pick(3);
+    Bring(h, f, p.thumbFor(3)->position(), TipOf(c->StethoscopeUse, "Baby_Stethoscope-Use.png"), At(c->Ring));
+    EXPECT_EQ(c->CharNo, 2) << "mother 1 is listened to";
+    Lift(h, f);
+    // The cuff on the arm, then a tap on its drawn bulb.
+    p.reach(5, 1);
+    f = p.pick(5);
+    Bring(h, f, p.thumbFor(5)->position(), VisibleCentre(c->CuffDrag), At(c->Ring));
+    Lift(h, f);
+    ASSERT_TRUE(c->CuffOnArm->visible());
+    const auto& bulb = Manifest()["pictures"]["Mom_blood_pressure_use1.png"]["parts"][0]["to"];
+    h.tap(PicturePoint(c->CuffOnArm, bulb));
+    EXPECT_EQ(c->BulbTarget->tag(), 1) << "one pump";
+}
+
+TEST(PictureOnPicture, Level6StethoscopeThermometerAndSpoonWorkWhereTheirPartsTouch) {
+    GameHarness h;
+    h.open_level(6);
+    auto* c = h.screen<Baby_Check>();
+    ASSERT_NE(c, nullptr);
+    h.advance(0.6);
+    const Vec2 aside{512, 620};
+    struct Use {
+        Sprite* Baby_Check::*thumb;
+        Sprite* Baby_Check::*use;
+        const char* picture;
+        int task;
+    };
+    for (const Use& u : {Use{&Baby_Check::StethoscopeThumb, &Baby_Check::StethoscopeUse, "Baby_Stethoscope-Use.png",
+                             Baby_Check::BoyStethoscopeDone},
+                         Use{&Baby_Check::ThermometerThumb, &Baby_Check::ThermometerUse, "Thermometer_use.png",
+                             Baby_Check::BoyThermometerDone}}) {
+        const int f = Hold(h, At(c->*u.thumb), aside);
+        const Vec2 target = u.task == Baby_Check::BoyStethoscopeDone ? At(c->BoyStethoscopeRing) : At(c->BoyMouth);
+        Bring(h, f, aside, TipOf(c->*u.use, u.picture), target);
+        EXPECT_TRUE(c->Tasks.IsDone(u.task)) << u.picture;
+        Lift(h, f);
+        h.advance(7);
+    }
+    h.tap(At(c->NextArrow));
+    h.advance(0.6);
+    h.tap(At(c->SyrupBottle));
+    h.advance(1.8);
+    const int f = Hold(h, At(c->Spoon), aside);
+    Bring(h, f, aside, TipOf(c->SpoonUse, "Baby_spoon.png"), At(c->BoyMouth));
+    EXPECT_TRUE(c->Tasks.IsDone(Baby_Check::SyrupDone)) << "the boy sips from the bowl";
+    Lift(h, f);
+}
+
+TEST(PictureOnPicture, Level10TheLensOverAHandFindsItsGerms) {
+    GameHarness h;
+    h.open_level(10);
+    auto* b = h.screen<Bath_viwe>();
+    ASSERT_NE(b, nullptr);
+    h.advance(1);
+    // The hand nearest the boy's first dust spot.
+    SkeletonNode* boy = b->Boy.Baby;
+    Vec2 hand;
+    float best = 1e9f;
+    for (const char* slot : {"Hand_Left", "Hand_Right"}) {
+        const Vec2 at = boy->to_world(boy->bone_world(slot)->apply({0, 0}));
+        if (distance(at, At(b->Boy.Spots[0])) < best) best = distance(at, At(b->Boy.Spots[0])), hand = at;
+    }
+    const Vec2 aside{512, 700};
+    const int f = Hold(h, At(b->Magnifier), aside);
+    Bring(h, f, aside, TipOf(b->Magnifier, "magnifying_glass.png"), hand);
+    EXPECT_EQ(b->Boy.Spots[0]->tag(), 1) << "the boy's germs are found";
+    Lift(h, f);
+}
+
+TEST(PictureOnPicture, Level14EachBeeIsCaughtWhereItIsDrawn) {
+    GameHarness h;
+    h.open_level(14);
+    auto* s = h.screen<SleepingViwe>();
+    ASSERT_NE(s, nullptr);
+    h.advance(0.5);
+    for (int round = 0; round < 2; ++round)
+        for (Sprite* blanket : {s->BoyBlanket, s->GirlBlanket})
+            if (blanket->opacity() == 254) {
+                h.tap(At(blanket));
+                h.advance(0.5);
+            }
+    h.advance(4);
+    for (int k = 0; k < SleepingViwe::kBeeCount; ++k) {
+        h.tap(At(s->Bees[std::size_t(k)]));
+        EXPECT_EQ(s->Probes[std::size_t(k)]->tag(), 1) << "bee " << k + 1;
+        h.advance(0.2);
+    }
+}
+
+TEST(PictureOnPicture, Level2GlassesByTheirStrawsAndHeadphonesOnTheirRing) {
+    GameHarness h;
+    h.open_level(2);
+    auto* m = h.screen<Mom_Food_View>();
+    ASSERT_NE(m, nullptr);
+    h.advance(0.5);
+    m->LeftGlass.Back->set_opacity(255);
+    const Vec2 aside{512, 640};
+    int f = Hold(h, At(m->LeftGlass.Back), aside);
+    Bring(h, f, aside, TipOf(m->LeftGlass.Straw, "Juice_Glass_Straw.png"), At(m->Mouth2));
+    EXPECT_EQ(m->Mouth2->tag(), 5) << "mother 2 drinks";
+    Lift(h, f);
+    h.advance(4);
+    m->HeadPhoneThumb->set_opacity(255);
+    f = Hold(h, At(m->HeadPhoneThumb), aside);
+    Bring(h, f, aside, VisibleCentre(m->HeadPhones), {301.5f, 336.5f});
+    EXPECT_EQ(m->DragNo, 0) << "the headphones landed";
+    Lift(h, f);
+}
+
+TEST(PictureOnPicture, Level7EachPartSnapsOnItsOutline) {
+    GameHarness h;
+    h.open_level(7);
+    auto* c = h.screen<Cardle_Decoration>();
+    ASSERT_NE(c, nullptr);
+    h.advance(0.6);
+    h.tap(At(c->Cradle1_Front));
+    h.advance(0.6);
+    const auto& shadows = Manifest()["pictures"]["Cardle_Shadow.png"]["shadows"];
+    // The outlines in the order of the parts.
+    const int outline[Cardle_Decoration::kPartCount] = {2, 3, 0, 1};
+    for (int i = 1; i <= Cardle_Decoration::kPartCount; ++i) {
+        const auto& box = shadows[std::size_t(outline[i - 1])]["box"];
+        const Vec2 middle = PicturePoint(c->BuildSilhouette, nlohmann::json::array(
+                                                                 {box[0].get<float>() + box[2].get<float>() / 2,
+                                                                  box[1].get<float>() + box[3].get<float>() / 2}));
+        const Vec2 from = At(c->partThumb(i));
+        const int f = Hold(h, from, from + Vec2{0, 4});
+        Bring(h, f, from + Vec2{0, 4}, VisibleCentre(c->partUse(i)), middle);
+        EXPECT_EQ(c->PartNo, 0) << "part " << i << " snapped";
+        Lift(h, f);
+        h.advance(0.3);
+    }
 }
 
 // ---- the table -------------------------------------------------------------------------------------------------

@@ -3,8 +3,12 @@
 #include <algorithm>
 #include <cstdio>
 #include <filesystem>
+#include <fstream>
+#include <iterator>
 #include <string>
 #include <vector>
+
+#include <nlohmann/json.hpp>
 
 #include "care/Food_View.h"
 #include "care/Fruit_Cut.h"
@@ -43,6 +47,7 @@ public:
         for (int n = 1; n <= LevelScreen::kLevelCount; ++n) level(n);
         for (int n = Instrument_Viwe::kFirstGame; n <= Instrument_Viwe::kLastGame; ++n) minigame(n);
         share(4);
+        tools();
         if (failures_ == 0) return 0;
         for (const auto& line : h_.logs())
             if (line.level >= stage::LogLevel::warn)
@@ -219,6 +224,60 @@ private:
         char name[32];
         std::snprintf(name, sizeof name, "level_%02d_panel.png", n);
         shoot(name);
+    }
+
+    // Every tool that works away from the finger, as the manifest draws it, its working point marked in red.
+    void tools() {
+        std::ifstream in(std::string(STAGE_SOURCE_DIR) + "/assets/manifest.json");
+        const auto manifest = nlohmann::json::parse(
+            std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()), nullptr, false, true);
+        if (manifest.is_discarded() || !manifest.contains("pictures")) {
+            fail("cannot read the manifest for the tools picture");
+            return;
+        }
+        const stage::Size win = stage::director().win_size();
+        stage::Scene* scene = stage::Scene::create();
+        stage::Layer* sheet = stage::Layer::create();
+        scene->add_child(sheet);
+        stage::Sprite* paper = stage::Sprite::create(stage::Texture::create(1, 1, {236, 239, 241, 255}));
+        paper->set_position(win.w / 2, win.h / 2);
+        paper->set_scale(win.w, win.h);
+        sheet->add_child(paper);
+        constexpr float kCell = 146;
+        const int cols = int(win.w / kCell);
+        int k = 0;
+        for (const auto& [name, entry] : manifest["pictures"].items()) {
+            if (!entry.contains("tip")) continue;
+            stage::Texture* t = stage::textures().get(name);
+            if (!t) continue;
+            // The picture's drawn part, fitted in its cell.
+            int x0 = t->width(), y0 = t->height(), x1 = -1, y1 = -1;
+            for (int y = 0; y < t->height(); ++y)
+                for (int x = 0; x < t->width(); ++x)
+                    if (t->alpha_at(x, y) > 0) x0 = std::min(x0, x), x1 = std::max(x1, x), y0 = std::min(y0, y), y1 = std::max(y1, y);
+            if (x1 < 0) continue;
+            stage::Sprite* tool = stage::Sprite::create(t);
+            tool->set_texture_rect({float(x0), float(y0), float(x1 - x0 + 1), float(y1 - y0 + 1)});
+            const float fit = std::min(1.0f, (kCell - 16) / float(std::max(x1 - x0 + 1, y1 - y0 + 1)));
+            const Vec2 cell{kCell * float(k % cols) + kCell / 2, win.h - kCell * float(k / cols) - kCell / 2};
+            tool->set_scale(fit);
+            tool->set_position(cell);
+            sheet->add_child(tool);
+            const float tx = entry["tip"][0].get<float>() - float(x0), ty = entry["tip"][1].get<float>() - float(y0);
+            const Vec2 tip = tool->to_world({tx, float(y1 - y0 + 1) - ty});
+            for (const Vec2 arm : {Vec2{7, 1}, Vec2{1, 7}}) {
+                stage::Sprite* mark = stage::Sprite::create(stage::Texture::create(1, 1, {229, 57, 53, 255}));
+                mark->set_scale(arm.x, arm.y);
+                mark->set_position(tip);
+                sheet->add_child(mark, 1);
+            }
+            ++k;
+        }
+        h_.settle();
+        stage::director().replace(scene);
+        h_.settle();
+        h_.step();
+        shoot("tools.png");
     }
 
     stage::test::Harness h_;
