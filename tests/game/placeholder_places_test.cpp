@@ -260,6 +260,19 @@ void MothersFood(GameHarness& h) {
     h.open_level(2);
     auto* m = h.screen<Mom_Food_View>();
     ASSERT_NE(m, nullptr);
+    // A sticker and its coloured copy share one place on the mother, clear of the sticker popup.
+    const float popupBottom = m->Popup->position().y - m->Popup->content_size().h / 2;
+    for (int mother : {1, 2}) {
+        SkeletonNode* mom = mother == 1 ? m->Mummy1 : m->Mummy2;
+        for (int k = 1; k <= Mom_Food_View::kStickerCount; ++k) {
+            const std::string plain = "Sticker_" + std::to_string(mother) + "_" + std::to_string(k);
+            const auto bone = mom->bone_world(plain), copy = mom->bone_world(plain + "_Copy");
+            ASSERT_TRUE(bone && copy) << plain;
+            const Vec2 at = mom->to_world(bone->apply({0, 0}));
+            EXPECT_LT(distance(at, mom->to_world(copy->apply({0, 0}))), 1) << plain;
+            EXPECT_LT(at.y + 20, popupBottom) << plain << " hides under the popup";
+        }
+    }
     h.advance(0.5);
     // The glasses are ready once the juice is poured; a child's steps to it are in the level's own tests.
     for (bool left : {true, false}) {
@@ -302,7 +315,19 @@ void CheckUp(GameHarness& h) {
             h.step();
             Sprite* use = p.useFor(step);
             const Vec2 point = step == 1 || step == 5 ? At(use) : At(c->Probe);
-            if (step != 7) ExpectToolOnPicture(what + " tool", use, point);
+            ExpectToolOnPicture(what + " tool", use, point);
+            if (step == 6) {
+                // The tube lays its cream on her belly; the next touch rubs it with the hand.
+                h.touch_move(f, p.fingerFor(6));
+                h.step();
+                ExpectAreaOnPicture(what + " patch", mom, Area::Disc(At(p.patch()), 35));
+                Lift(h, f);
+                const int g = Hold(h, {512, 700}, {512, 690});
+                ExpectToolOnPicture(what + " rub hand", c->RubHand, At(c->Probe));
+                Lift(h, g);
+                h.advance(0.5);
+                continue;
+            }
             if (step == 5) {
                 // On the arm, the cuff's bulb is drawn where the pump is tested.
                 h.touch_move(f, p.fingerFor(5));
@@ -314,6 +339,14 @@ void CheckUp(GameHarness& h) {
             h.advance(0.5);
         }
     }
+    // The zoom view's stethoscope, its chest piece on the baby.
+    p.scan();
+    if (::testing::Test::HasFatalFailure()) return;
+    p.zoomTape();
+    const int f = Hold(h, c->ZoomStethoscopeThumb->position(), {300, 600});
+    ExpectToolOnPicture("level 5 zoom stethoscope", c->ZoomStethoscopeUse, At(c->ZoomProbe));
+    ExpectAreaOnPicture("level 5 unborn baby's heart", c->ZoomBaby, Area::Disc(At(c->ZoomRing), 30));
+    Lift(h, f);
 }
 
 // ---- level 6: the newborns' health check ----------------------------------------------------------------------
@@ -586,6 +619,16 @@ void OneBabyFood(GameHarness& h) {
     ASSERT_NE(food, nullptr);
     h.advance(1);
     ExpectAreaOnPicture("Food_View mouth", food->Baby, Area::Box(WorldBox(food->Mouth)));
+    // The bottle, once made, waits on the table; its making is the scene's own test.
+    food->MilkBottle->set_position(502, 456);
+    food->MilkBottle->set_visible(true);
+    {
+        const int f = Hold(h, At(food->MilkBottle), {300, 300});
+        ExpectToolOnPicture("Food_View bottle", food->MilkBottle, At(food->Probe));
+        Lift(h, f);
+        h.advance(0.5);
+    }
+
     // The milk popup: the spoon from the open tin, then the jug.
     h.tap(At(food->thumb(2)));
     h.advance(0.5);
