@@ -137,7 +137,11 @@ void expect_shape(const std::string& name, const Picture& p, const ojson& entry)
     const std::string shape = entry.value("shape", std::string("rect"));
     const int cx = p.w / 2, cy = p.h / 2;
     SCOPED_TRACE(name + " (" + shape + ")");
-    if (clear_colour(entry)) {
+    if (entry.contains("shadows") || (entry.contains("parts") && !entry.contains("look"))) {
+        // A drawing: its outlines or parts on a clear ground.
+        EXPECT_GT(p.transparent(), 0);
+        EXPECT_LT(p.transparent(), p.w * p.h);
+    } else if (clear_colour(entry)) {
         // Clear, but for its text.
         if (entry.value("text", std::string()).empty()) EXPECT_EQ(p.transparent(), p.w * p.h);
         else EXPECT_GT(p.transparent(), p.w * p.h / 2);
@@ -200,6 +204,26 @@ TEST(GeneratedAssets, PicturesHaveTheirSizesAndShapes) {
 
 // Level 4: each bag silhouette (the item's copy in black) can be told by its outline: its thumb matches it, and
 // no other item's thumb does.
+// A tool is drawn where it works: its tip and the pixels round it are opaque.
+TEST(GeneratedAssets, EveryToolIsDrawnAtItsTip) {
+    if (!have_emoji_font()) GTEST_SKIP() << "no colour emoji font here";
+    const ojson m = manifest();
+    int tools = 0;
+    for (const auto& [name, entry] : m["pictures"].items()) {
+        if (!entry.contains("tip")) continue;
+        ++tools;
+        const Picture p = load_png(kAssets / name);
+        ASSERT_TRUE(p.ok()) << name;
+        const double tx = entry["tip"][0].get<double>(), ty = entry["tip"][1].get<double>();
+        for (int y = int(std::floor(ty - 1.5)); y <= int(std::floor(ty + 1.5)); ++y)
+            for (int x = int(std::floor(tx - 1.5)); x <= int(std::floor(tx + 1.5)); ++x)
+                if (x >= 0 && y >= 0 && x < p.w && y < p.h) {
+                    EXPECT_GE(p.alpha(x, y), 128) << name << " at " << x << ", " << y;
+                }
+    }
+    EXPECT_GT(tools, 20);
+}
+
 TEST(GeneratedAssets, EveryPackingItemsThumbMatchesItsSilhouetteAlone) {
     if (!have_emoji_font()) GTEST_SKIP() << "no colour emoji font here";
     constexpr int kItems = 15;
@@ -545,6 +569,90 @@ TEST(AssetTool, DrawsLooksFittedInTheirBoxes) {
     const Picture page = t.picture("Twins.png");
     ASSERT_TRUE(page.ok());
     EXPECT_GT(page.transparent(), 0);
+}
+
+// A tool's look set by its point on the tip, turned and mirrored; parts drawn to the tip; a silhouette's shadows.
+TEST(AssetTool, SetsALooksPointOnItsTipAndDrawsPartsAndShadows) {
+    if (!have_emoji_font()) GTEST_SKIP() << "no colour emoji font here";
+    Tool t;
+    ASSERT_EQ(t.run(R"({
+      "pictures": {
+        "lens.png":   { "w": 150, "h": 170, "look": "🔍", "tip": [40, 40], "look_point": [0.37, 0.37] },
+        "turned.png": { "w": 150, "h": 170, "look": "🔍", "tip": [110, 130], "look_point": [0.37, 0.37],
+                        "look_turn": 180, "look_size": 100 },
+        "flipped.png": { "w": 150, "h": 170, "look": "🔍", "tip": [110, 40], "look_point": [0.63, 0.37],
+                         "look_flip": true, "look_size": 100 },
+        "chest.png":  { "w": 110, "h": 400, "look": "🩺", "tip": [88, 20], "look_at": [55, 340],
+                        "look_point": [0.5, 0.5], "look_size": 100,
+                        "parts": [ { "kind": "chest", "from": [55, 300], "width": 8, "size": 14 } ] },
+        "straw.png":  { "w": 30, "h": 100, "tip": [5, 5],
+                        "parts": [ { "kind": "tube", "from": [22, 95], "to": [6, 6], "width": 9, "color": "#ff80ab" } ] },
+        "shadow.png": { "w": 200, "h": 100, "color": "#616161",
+                        "shadows": [ { "box": [0, 0, 60, 100], "look": "🪵" }, { "box": [140, 0, 60, 100] } ] }
+      }
+    })"),
+              0)
+        << t.log;
+    EXPECT_EQ(t.log.find("W/"), std::string::npos) << t.log;
+    // The lens is where the tip is; the far corner of a box it would fill when fitted stays clear.
+    const Picture lens = t.picture("lens.png");
+    EXPECT_GE(lens.alpha(40, 40), 128);
+    EXPECT_EQ(lens.alpha(145, 165), 0);
+    // Turned half round, the lens is at the lower right and the handle goes up and left.
+    const Picture turned = t.picture("turned.png");
+    EXPECT_GE(turned.alpha(110, 130), 128);
+    EXPECT_EQ(turned.alpha(148, 168), 0);
+    EXPECT_GT(turned.alpha(80, 100), 0);
+    // Mirrored, the handle goes down and left.
+    const Picture flipped = t.picture("flipped.png");
+    EXPECT_GE(flipped.alpha(110, 40), 128);
+    EXPECT_GT(flipped.alpha(68, 82), 0);
+    EXPECT_EQ(flipped.alpha(140, 90), 0);
+    // The chest piece stands at the tip, far from the look, joined to it by its tube.
+    const Picture chest = t.picture("chest.png");
+    EXPECT_GE(chest.alpha(88, 20), 128);
+    EXPECT_GT(chest.alpha(72, 160), 0);
+    EXPECT_EQ(chest.alpha(10, 20), 0);
+    // A tool of parts alone: the straw and nothing round it.
+    const Picture straw = t.picture("straw.png");
+    EXPECT_GE(straw.alpha(5, 5), 128);
+    EXPECT_EQ(straw.alpha(28, 2), 0);
+    // Shadows only: each box drawn, clear between them.
+    const Picture shadow = t.picture("shadow.png");
+    EXPECT_EQ(shadow.alpha(30, 50), 255);
+    EXPECT_EQ(shadow.alpha(170, 50), 255);
+    EXPECT_EQ(shadow.alpha(100, 50), 0);
+}
+
+// Bad tool fields skip the entry with one line each; a look that cannot reach its tip, or a tip left bare, logs.
+TEST(AssetTool, BadToolFieldsGiveALineEach) {
+    if (!have_emoji_font()) GTEST_SKIP() << "no colour emoji font here";
+    Tool t;
+    ASSERT_EQ(t.run(R"({
+      "pictures": {
+        "off.png":      { "w": 40, "h": 40, "look": "🔍", "tip": [50, 10] },
+        "not_pair.png": { "w": 40, "h": 40, "look": "🔍", "tip": [5] },
+        "bad_point.png": { "w": 40, "h": 40, "look": "🔍", "tip": [5, 5], "look_point": "middle" },
+        "bad_flip.png": { "w": 40, "h": 40, "look": "🔍", "tip": [5, 5], "look_point": [0, 0], "look_flip": 1 },
+        "no_end.png":   { "w": 40, "h": 40, "parts": [ { "kind": "tube", "from": [1, 1] } ] },
+        "bad_kind.png": { "w": 40, "h": 40, "look": "🔍", "tip": [20, 20], "parts": [ { "kind": "spring" } ] },
+        "bare.png":     { "w": 40, "h": 40, "look": "🔍", "tip": [1, 39] },
+        "kept.png":     { "w": 40, "h": 40, "look": "🔍" }
+      }
+    })"),
+              0)
+        << t.log;
+    for (const char* name : {"off.png", "not_pair.png", "bad_point.png", "bad_flip.png", "no_end.png"}) {
+        EXPECT_FALSE(t.has(name)) << name;
+        EXPECT_EQ(t.lines_naming(std::string(name) + ":"), 1) << name;
+    }
+    // A part of no known kind is left out; the picture stands.
+    EXPECT_TRUE(t.has("bad_kind.png"));
+    EXPECT_EQ(t.lines_naming("bad_kind.png:"), 1);
+    // Fitted, the lens leaves the corner bare: the picture is made, with a line saying so.
+    EXPECT_TRUE(t.has("bare.png"));
+    EXPECT_EQ(t.lines_naming("bare.png: its drawing does not cover its tip"), 1) << t.log;
+    EXPECT_TRUE(t.has("kept.png"));
 }
 
 // A look that cannot be drawn gives today's labelled box and one line naming the entry; the run goes on.

@@ -209,7 +209,7 @@ bool make_picture(const std::string& name, const json& entry, Files& out, Fonts&
     if (entry.contains("shadows")) {
         // A silhouette: only its shadows are drawn.
         draw_shadows(c, entry, fill, fonts, name);
-    } else if (!look && entry.contains("parts")) {
+    } else if (!entry.contains("look") && entry.contains("parts")) {
         // A tool drawn by its parts alone (a straw).
         draw_parts(c, entry, false, name);
         draw_parts(c, entry, true, name);
