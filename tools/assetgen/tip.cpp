@@ -13,6 +13,8 @@ namespace {
 
 constexpr const char* kTag = "assetgen";
 constexpr double kPi = 3.14159265358979323846;
+// Places and sizes beyond this are bad input (they would only draw outside any picture).
+constexpr double kFar = 16384;
 
 struct Point {
     double x = 0, y = 0;
@@ -25,14 +27,14 @@ bool pair_field(const json& entry, const char* key, Point& out, bool& present) {
     const json& v = entry[key];
     if (!v.is_array() || v.size() != 2 || !v[0].is_number() || !v[1].is_number()) return false;
     out = {v[0].get<double>(), v[1].get<double>()};
-    return std::isfinite(out.x) && std::isfinite(out.y);
+    return std::abs(out.x) <= kFar && std::abs(out.y) <= kFar;
 }
 
 bool number(const json& entry, const char* key, double& out) {
     if (!entry.contains(key)) return true;
     if (!entry[key].is_number()) return false;
     out = entry[key].get<double>();
-    return std::isfinite(out);
+    return std::abs(out) <= kFar;
 }
 
 // Straight-alpha pixel of the canvas at a fractional place, bilinear, premultiplied out; 0 outside.
@@ -79,8 +81,10 @@ Canvas turned(const Canvas& src, double degrees, Point& pivot) {
 // Paints `colour` over the canvas where `inside` holds, anti-aliased by 4 x 4 samples per pixel.
 template <class Inside>
 void fill(Canvas& c, double x0, double y0, double x1, double y1, Colour colour, Inside inside) {
-    const int ix0 = std::max(0, int(std::floor(x0))), iy0 = std::max(0, int(std::floor(y0)));
-    const int ix1 = std::min(c.w - 1, int(std::ceil(x1))), iy1 = std::min(c.h - 1, int(std::ceil(y1)));
+    const auto in_x = [&](double v) { return int(std::clamp(v, -1.0, double(c.w))); };
+    const auto in_y = [&](double v) { return int(std::clamp(v, -1.0, double(c.h))); };
+    const int ix0 = std::max(0, in_x(std::floor(x0))), iy0 = std::max(0, in_y(std::floor(y0)));
+    const int ix1 = std::min(c.w - 1, in_x(std::ceil(x1))), iy1 = std::min(c.h - 1, in_y(std::ceil(y1)));
     for (int y = iy0; y <= iy1; ++y)
         for (int x = ix0; x <= ix1; ++x) {
             int hits = 0;
@@ -205,8 +209,10 @@ bool tool_fields_ok(const json& entry, int w, int h, const std::string& name) {
     double size = 0, turn = 0;
     if (!pair_field(entry, "look_at", p, at) || !pair_field(entry, "look_point", p, point) ||
         !number(entry, "look_size", size) || !number(entry, "look_turn", turn) ||
-        (entry.contains("look_size") && size <= 0)) {
-        stage::log::warn(kTag, "%s: look_at and look_point must be [x, y], look_size and look_turn numbers, skipped",
+        (entry.contains("look_size") && !(size > 0 && size <= 4.0 * std::max(w, h)))) {
+        stage::log::warn(kTag,
+                         "%s: look_at and look_point must be [x, y], look_turn a number, look_size up to four times "
+                         "the picture, skipped",
                          name.c_str());
         return false;
     }
@@ -261,6 +267,7 @@ bool place_look(Canvas& c, const json& entry, const Canvas& look, const std::str
         if (t.w - pivot.x > 0) s = std::min(s, (c.w - at.x) / (t.w - pivot.x));
         if (pivot.y > 0) s = std::min(s, at.y / pivot.y);
         if (t.h - pivot.y > 0) s = std::min(s, (c.h - at.y) / (t.h - pivot.y));
+        s = std::min(s, 4.0 * std::max(c.w, c.h) / std::max(look.w, look.h));
     }
     if (!(s * std::max(look.w, look.h) >= 4)) {
         stage::log::warn(kTag, "%s: the look cannot stand with its point at (%g, %g); give a look_size. Fitted instead",
