@@ -889,15 +889,16 @@ const nlohmann::json& Manifest() {
 
 // A point of a sprite's picture given in picture pixels from its top-left, in the world.
 Vec2 PicturePoint(const Sprite* s, const nlohmann::json& xy) {
-    const float x = xy[0].get<float>(), y = xy[1].get<float>();
+    const float x = xy.at(0).get<float>(), y = xy.at(1).get<float>();
     return s->to_world({x, s->content_size().h - y});
 }
 
 // Where a tool's picture draws its working part.
 Vec2 TipOf(const Sprite* s, const std::string& picture) {
-    const auto& entry = Manifest()["pictures"][picture];
-    EXPECT_TRUE(entry.contains("tip")) << picture << " has no tip";
-    return entry.contains("tip") ? PicturePoint(s, entry["tip"]) : At(s);
+    const auto& pictures = Manifest().at("pictures");
+    const bool has = pictures.contains(picture) && pictures.at(picture).contains("tip");
+    EXPECT_TRUE(has) << picture << " has no tip";
+    return has ? PicturePoint(s, pictures.at(picture).at("tip")) : At(s);
 }
 
 // The middle of the opaque part of a sprite's picture.
@@ -975,7 +976,7 @@ TEST(PictureOnPicture, Level5CapStethoscopeAndCuffBulb) {
     Bring(h, f, p.thumbFor(5)->position(), VisibleCentre(c->CuffDrag), At(c->Ring));
     Lift(h, f);
     ASSERT_TRUE(c->CuffOnArm->visible());
-    const auto& bulb = Manifest()["pictures"]["Mom_blood_pressure_use1.png"]["parts"][0]["to"];
+    const auto& bulb = Manifest().at("pictures").at("Mom_blood_pressure_use1.png").at("parts").at(0).at("to");
     h.tap(PicturePoint(c->CuffOnArm, bulb));
     EXPECT_EQ(c->BulbTarget->tag(), 1) << "one pump";
 }
@@ -1083,14 +1084,14 @@ TEST(PictureOnPicture, Level7EachPartSnapsOnItsOutline) {
     h.advance(0.6);
     h.tap(At(c->Cradle1_Front));
     h.advance(0.6);
-    const auto& shadows = Manifest()["pictures"]["Cardle_Shadow.png"]["shadows"];
+    const auto& shadows = Manifest().at("pictures").at("Cardle_Shadow.png").at("shadows");
     // The outlines in the order of the parts.
     const int outline[Cardle_Decoration::kPartCount] = {2, 3, 0, 1};
     for (int i = 1; i <= Cardle_Decoration::kPartCount; ++i) {
-        const auto& box = shadows[std::size_t(outline[i - 1])]["box"];
+        const auto& box = shadows.at(std::size_t(outline[i - 1])).at("box");
         const Vec2 middle = PicturePoint(c->BuildSilhouette, nlohmann::json::array(
-                                                                 {box[0].get<float>() + box[2].get<float>() / 2,
-                                                                  box[1].get<float>() + box[3].get<float>() / 2}));
+                                                                 {box.at(0).get<float>() + box.at(2).get<float>() / 2,
+                                                                  box.at(1).get<float>() + box.at(3).get<float>() / 2}));
         const Vec2 from = At(c->partThumb(i));
         const int f = Hold(h, from, from + Vec2{0, 4});
         Bring(h, f, from + Vec2{0, 4}, VisibleCentre(c->partUse(i)), middle);

@@ -247,7 +247,9 @@ private:
         const int cols = int(win.w / kCell);
         int k = 0;
         for (const auto& [name, entry] : manifest["pictures"].items()) {
-            if (!entry.contains("tip")) continue;
+            if (!entry.contains("tip") || !entry["tip"].is_array() || entry["tip"].size() != 2 ||
+                !entry["tip"][0].is_number() || !entry["tip"][1].is_number())
+                continue;
             stage::Texture* t = stage::textures().get(name);
             if (!t) continue;
             // The picture's drawn part, fitted in its cell.
