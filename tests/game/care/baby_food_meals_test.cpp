@@ -501,20 +501,45 @@ TEST_F(BabyFoodMeals, AFullCakeFaceIsWipedCleanInNinetyEightSteps) {
     h.advance(0.3);
     EXPECT_EQ(fallingTissues(25), 0) << "the used tissue has fallen away";
 
-    // The wipe's old loop id, stopped again, cuts neither the thirsty cry nor the blender.
+    // The finished wipe's loop was stopped once and its id let go: the girl's juice cry and the blender are never
+    // stopped by it, and the boy's next wipe starts a loop of its own.
     settle();
     toSwitch();
     h.tap(f->Switch->position());
-    h.step();
     const EffectId cry = playingId("Toy_Hungry2.mp3");
     const EffectId mixer = playingId("mixer.mp3");
     ASSERT_NE(cry, 0u);
     ASSERT_NE(mixer, 0u);
-    audio().stop_effect(wipeLoop);
-    uint32_t stale = wipeLoop;
-    StopLoopSound(stale);
+    h.advance(2.6);
     EXPECT_TRUE(audio().effect_playing(cry));
     EXPECT_TRUE(audio().effect_playing(mixer));
+    h.tap(f->Switch->position());
+    EXPECT_FALSE(audio().effect_playing(cry)) << "the second tap stops every effect";
+    EXPECT_FALSE(audio().effect_playing(mixer));
+    h.advance(4.3 + 1.4);
+    h.touch_up(feed(3, f->PlateGlass, BabyFood::kGirl));
+    script(true, 4);
+    for (int i = 0; i < 600 && f->WishNo != BabyFood::kCake; ++i) h.step();
+    settle();
+    ASSERT_EQ(f->WishChar, BabyFood::kBoy);
+    openCake();
+    done();
+    h.touch_up(feed(4, f->PlateCake, BabyFood::kBoy));
+    h.advance(2.5);
+    ASSERT_EQ(f->WishNo, 1);
+    const int again = h.touch_down(at(f->thumb(1)));
+    h.step();
+    h.touch_move(again, m);
+    h.step();
+    const EffectId secondLoop = playingId("babycleaning.mp3");
+    EXPECT_NE(secondLoop, 0u) << "the next wipe is heard";
+    EXPECT_NE(secondLoop, wipeLoop);
+    int stops = 0;
+    for (const auto& e : h.audio().events()) stops += e.op == "stop_effect" && e.id == wipeLoop;
+    EXPECT_EQ(stops, 1) << "the old loop was stopped once, when its wipe was done";
+    h.touch_up(again);
+    h.step();
+    EXPECT_FALSE(audio().effect_playing(secondLoop));
 }
 
 TEST_F(BabyFoodMeals, TheTissueOffTheMouthEndsTheWipingClipAndSoundAtOnce) {
