@@ -105,11 +105,20 @@ TEST_F(FoodPopupTest, EachTapActsOnlyInItsState) {
             case kJugUsed: usedJug(); break;
             case kShaking: shaking(); break;
         }
-        h.audio().clear_events();
+        // What each tap does when it acts, read from the popup rather than from the tick's sounds (a shaking
+        // bottle plays taps of its own).
+        const int lid = food->Lid->tag();
+        const int shakes = food->BottleFront->running_actions();
+        const int taps = plays("tap.mp3") + plays("button_release.mp3");
         const int f = h.touch_down(at(food->*c.target));
         h.step();
-        const bool acted = food->DragNo != Food_View::kNone || h.audio().events().size() > 0;
-        EXPECT_EQ(acted, c.acts);
+        const bool took = food->DragNo != Food_View::kNone;
+        const bool opened = food->Lid->tag() != lid;
+        const bool shook = food->BottleFront->running_actions() > shakes;
+        EXPECT_EQ(took || opened || shook, c.acts);
+        if (c.state != kShaking) {
+            EXPECT_EQ(plays("tap.mp3") + plays("button_release.mp3") > taps, c.acts) << "heard";
+        }
         h.touch_up(f);
         h.step();
     }
