@@ -203,13 +203,19 @@ TEST_F(BabyFoodMeals, TheNextCakeClearsTheLayersAndKeepsTheBaseAndTheCategory) {
     const int finger = feed(4, f->PlateCake, BabyFood::kBoy);
     h.touch_up(finger);
     h.advance(2.5);
-    // The wipe, then a new cake wish.
+    // The wipe, then a new cake wish for the girl.
+    ASSERT_EQ(f->WishNo, BabyFood::kWipe);
     script(false, 4);
-    f->WishNo = 0;
-    f->bubble(BabyFood::kBoy).Bubble->set_scale(0);
-    f->Char_think();
-    h.advance(0.5);
+    const int tissue = h.touch_down(at(f->thumb(1)));
+    h.step();
+    for (int i = 1; i <= 98 && f->WishNo == BabyFood::kWipe; ++i) {
+        h.touch_move(tissue, mouthAt(BabyFood::kBoy) + Vec2{float(i % 2), 0});
+        h.step();
+    }
+    h.touch_up(tissue);
+    settle();
     ASSERT_EQ(f->WishNo, 4);
+    ASSERT_EQ(f->WishChar, BabyFood::kGirl);
     openCake();
     EXPECT_EQ(f->CakeCategory, 4);
     EXPECT_TRUE(shows(f->cakeLayer(1), "Cake_ItemUse1_3.png"));

@@ -113,17 +113,21 @@ TEST_F(BabyFoodTest, TheFirstWishIsNeverTheTissue) {
     }
 }
 
+// The girl's cake eaten: 2 s later her wipe wish opens, and input waits 0.4 s more.
 TEST_F(BabyFoodTest, ANewWishLocksInputForFourTenthsOfASecond) {
-    open(false, 2);
-    f->WishNo = 1;
-    f->WishChar = 1;
-    f->Char_think();
-    h.advance(0.38);
+    open(false, 4);
+    openCake();
+    done();
+    h.touch_up(drag(at(f->PlateCake), at(f->mouth(Food::kGirl)), false, 1));
+    for (int i = 0; i < 300 && f->CompletCount == 0; ++i) h.step();
+    ASSERT_EQ(f->WishNo, Food::kWipe) << "the wish opened in this tick";
+    const double opened = h.time();
+    while (h.time() < opened + 0.38) h.step();
     int finger = h.touch_down(at(f->thumb(1)));
     h.step();
     EXPECT_EQ(f->ToolNo, 0) << "refused inside the lock";
     h.touch_up(finger);
-    h.advance(0.05);
+    while (h.time() < opened + 0.43) h.step();
     finger = h.touch_down(at(f->thumb(1)));
     h.step();
     EXPECT_EQ(f->ToolNo, 1) << "the tissue is taken after it";
