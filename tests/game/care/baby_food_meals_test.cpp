@@ -3,6 +3,7 @@
 
 #include <random>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "baby_food_fixture.h"
@@ -11,7 +12,6 @@
 #include "skeleton/skeleton.h"
 #include "ui/menu.h"
 #include "common/Sprites.h"
-#include "common/LoopSound.h"
 
 using namespace stage;
 

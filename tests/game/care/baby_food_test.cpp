@@ -1,14 +1,12 @@
 // Level 9, feeding the twins, played from the level map: the scene, the wishes and the completions.
 #include <gtest/gtest.h>
 
-#include <cmath>
 #include <string>
 #include <vector>
 
 #include "audio/audio.h"
 #include "care/BabyFood_View.h"
 #include "common/Sprites.h"
-#include "common/LoopSound.h"
 #include "baby_food_fixture.h"
 #include "game_harness.h"
 #include "level_checks.h"
@@ -20,7 +18,6 @@
 #include "skeleton/skeleton.h"
 #include "ui/menu.h"
 #include "common/Sprites.h"
-#include "common/LoopSound.h"
 
 using namespace stage;
 using Food = BabyFood_View;
