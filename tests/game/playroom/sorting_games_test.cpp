@@ -216,22 +216,33 @@ TEST(Colour, DropsAreJudgedByTheSpotBelowTheFinger) {
     }
 }
 
-TEST_F(ColourTest, OneDropOverTwoJarsFillsOnlyTheRightOne) {
-    open();
-    // Make the next colour the right jar's neighbour, so the same release lies over both.
-    const int r = right();
-    const int next = (r - 1) % 3 == 2 ? r - 1 : r + 1;
-    std::swap(g->Randum_No[2], *std::find(g->Randum_No.begin() + 2, g->Randum_No.end(), next));
-    const Vec2 between = (Color_learnviwe::JarPos(r) + Color_learnviwe::JarPos(next)) * 0.5f;
-    h.audio().clear_events();
-    dropAt(over(between));
-    EXPECT_TRUE(full(r));
-    EXPECT_FALSE(full(next)) << "the next colour was never dragged";
-    EXPECT_EQ(g->count, 2);
-    EXPECT_EQ(h.effect_count(NumberedName("Color_%d.mp3", next)), 0);
-    // Jars are tested in order: a lower-numbered neighbour dings before the right jar takes the drop.
-    EXPECT_EQ(h.effect_count("negative_ding_2.mp3"), next < r ? 1 : 0);
-    EXPECT_EQ(g->colourOnShow(), next);
+TEST(Colour, OneDropOverTwoJarsFillsOnlyTheRightOne) {
+    // The first two colours are neighbours on the top row, so one release lies over both jars: red then green,
+    // and green then red.
+    for (const auto& [r, next] : {std::pair{1, 2}, {2, 1}}) {
+        SCOPED_TRACE(r);
+        GameHarness h;
+        drawFirst(h, r);
+        h.open_minigame(kColourRoomPicture);
+        h.advance(0.5);
+        auto* g = h.screen<Color_learnviwe>();
+        ASSERT_NE(g, nullptr);
+        ASSERT_EQ(g->colourOnShow(), r);
+        const Vec2 between = (Color_learnviwe::JarPos(r) + Color_learnviwe::JarPos(next)) * 0.5f;
+        h.audio().clear_events();
+        h.drag(kPanel, over(between), 0.2);
+        h.step();
+        const auto full = [&](int jar) {
+            return g->Paint[std::size_t(jar - 1)]->texture() == textures().get("Jar_color_full.png");
+        };
+        EXPECT_TRUE(full(r));
+        EXPECT_FALSE(full(next)) << "the next colour was never dragged";
+        EXPECT_EQ(g->count, 2);
+        EXPECT_EQ(h.effect_count(NumberedName("Color_%d.mp3", next)), 0);
+        // Jars are tested in order: a lower-numbered neighbour dings before the right jar takes the drop.
+        EXPECT_EQ(h.effect_count("negative_ding_2.mp3"), next < r ? 1 : 0);
+        EXPECT_EQ(g->colourOnShow(), next);
+    }
 }
 
 TEST_F(ColourTest, TheHintGoesForGoodAtTheFirstPickAndNewItemsTakeTimeToGrow) {
