@@ -145,7 +145,7 @@ protected:
     SapSidi* g = nullptr;
 };
 
-// Rolls that bring a token to a square without a ladder or snake on the way's landings, from waiting.
+// Rolls that bring a waiting token to a square: 1, 7, 10; 1, 7, 12; 1, 7, 13, 18 (no ladder or snake on the way).
 const std::vector<int> kTo10{1, 6, 3}, kTo12{1, 6, 5}, kTo18{1, 6, 6, 5};
 // 1, 2 (ladder to 23), 25, 27, 30 and 1, 2 (ladder to 23), 28, 34, 40.
 const std::vector<int> kTo30{1, 1, 2, 2, 3}, kTo40{1, 1, 5, 6, 6};
