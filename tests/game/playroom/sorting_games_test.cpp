@@ -469,9 +469,12 @@ TEST(SortingGames, TheBackKeyFadesToANewPlayRoomAtAnyMoment) {
         int picture;
         Moment moment;
     };
-    for (const Row& row : {Row{"colour", kColourRoomPicture, holding}, {"colour", kColourRoomPicture, afterARightDrop},
-                           {"colour", kColourRoomPicture, afterTheEnd}, {"shape", kShapeRoomPicture, holding},
-                           {"shape", kShapeRoomPicture, afterARightDrop}, {"shape", kShapeRoomPicture, afterTheEnd}}) {
+    for (const Row& row : {Row{"colour", kColourRoomPicture, holding},
+                           {"colour", kColourRoomPicture, afterARightDrop},
+                           {"colour", kColourRoomPicture, afterTheEnd},
+                           {"shape", kShapeRoomPicture, holding},
+                           {"shape", kShapeRoomPicture, afterARightDrop},
+                           {"shape", kShapeRoomPicture, afterTheEnd}}) {
         SCOPED_TRACE(std::string(row.game) + " " + std::to_string(int(row.moment)));
         GameHarness h;
         h.open_minigame(row.picture);
