@@ -199,7 +199,6 @@ TEST_F(BabyFoodMeals, TheNextCakeClearsTheLayersAndKeepsTheBaseAndTheCategory) {
     decorate(1, 3);
     decorate(4, 2);
     done();
-    script(true, 4);
     const int finger = feed(4, f->PlateCake, BabyFood::kBoy);
     h.touch_up(finger);
     h.advance(2.5);
