@@ -554,7 +554,7 @@ TEST(AssetTool, DrawsLooksFittedInTheirBoxes) {
     EXPECT_GT(page.transparent(), 0);
 }
 
-// A look that cannot be drawn gives today's labelled box and one line naming the entry; the run goes on.
+// A look that cannot be drawn gives its box and one line naming the entry; the run goes on.
 TEST(AssetTool, LooksThatCannotBeDrawnGiveTheBoxAndOneLineEach) {
     Tool t;
     const std::string bad_utf8 = "\xff\xfe";
@@ -584,7 +584,7 @@ TEST(AssetTool, LooksThatCannotBeDrawnGiveTheBoxAndOneLineEach) {
         SCOPED_TRACE(name);
         const Picture p = t.picture(name);
         ASSERT_TRUE(p.ok());
-        EXPECT_EQ(p.transparent(), 0) << "the labelled box is solid";
+        EXPECT_EQ(p.transparent(), 0) << "the box is solid";
     }
     EXPECT_TRUE(t.has("Slots.png"));
     if (have_emoji_font()) {

@@ -91,7 +91,8 @@ Colour colour_for_name(const std::string& name);
 std::optional<Shape> parse_shape(const json& entry, int w, int h, const std::string& what);
 bool positive_size(const json& entry, const std::string& what, int& w, int& h);
 
-// Draws a labelled box of the given shape onto the canvas at the box.
+// Draws a box of the given shape onto the canvas at the box, with `label` written in its middle when not empty
+// (placeholders pass none: no picture shows its name).
 void draw_labelled(Canvas& c, const Box& at, const Shape& shape, Colour fill, const std::string& label, Fonts& fonts);
 
 // A look: one emoji drawn by the colour font, cropped to its visible pixels. Nullopt when the text is empty,

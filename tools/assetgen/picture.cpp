@@ -205,7 +205,7 @@ bool make_picture(const std::string& name, const json& entry, Files& out, Fonts&
     if (entry.contains("look") && !entry["look"].is_null()) {
         std::string why;
         look = render_look(entry["look"], fonts, why);
-        if (!look) stage::log::warn(kTag, "%s: %s; drawn as a labelled box", name.c_str(), why.c_str());
+        if (!look) stage::log::warn(kTag, "%s: %s; drawn as its box", name.c_str(), why.c_str());
     }
     if (entry.contains("parts")) {
         if (!draw_figure(c, entry, fill, *shape, name, fonts)) return false;

@@ -281,7 +281,7 @@ bool make_skeleton(const std::string& name, const json& entry, Files& out, Fonts
             std::string why;
             look = render_look(s.look, fonts, why);
             if (!look)
-                stage::log::warn(kTag, "%s slot \"%s\": %s; drawn as a labelled box", name.c_str(), s.name.c_str(),
+                stage::log::warn(kTag, "%s slot \"%s\": %s; drawn as its box", name.c_str(), s.name.c_str(),
                                  why.c_str());
         }
         if (!look) {
