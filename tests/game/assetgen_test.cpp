@@ -684,8 +684,8 @@ TEST(AssetTool, BoxesWithoutALookShowTheirColourAlone) {
     })"),
               0)
         << t.log;
-    for (const char* name : {"Spa_progressbar_back.png", "main_screen_bg.png", "Unnamed_colour_box.png",
-                             "No_glyph_here.png"}) {
+    for (const char* name :
+         {"Spa_progressbar_back.png", "main_screen_bg.png", "Unnamed_colour_box.png", "No_glyph_here.png"}) {
         const Picture p = t.picture(name);
         ASSERT_TRUE(p.ok()) << name;
         EXPECT_EQ(colours_in(p).size(), 2u) << name << ": its colour and its border, no writing";
@@ -748,9 +748,11 @@ TEST(AssetTool, PartsDrawAFigure) {
         { "shape": "rect", "x": 50, "y": 5, "w": 30, "h": 10, "tone": -0.5, "edge": false } ])";
     ASSERT_EQ(t.run(R"({
       "pictures": {
-        "face.png": { "w": 100, "h": 120, "color": "#f6c9a8", "parts": )" + face + R"( },
+        "face.png": { "w": 100, "h": 120, "color": "#f6c9a8", "parts": )" +
+                    face + R"( },
         "thumb.png": { "w": 60, "h": 30, "color": "#f6c9a8", "backing": "#fff59d", "parts_box": [100, 120],
-                       "parts": )" + face + R"( },
+                       "parts": )" +
+                    face + R"( },
         "bad_part.png": { "w": 10, "h": 10, "parts": [ { "shape": "circle", "w": 0, "h": 4 } ] },
         "not_a_list.png": { "w": 10, "h": 10, "parts": "circle" },
         "bad_box.png": { "w": 10, "h": 10, "parts_box": [0, 4], "parts": [ { "w": 2, "h": 2 } ] }
@@ -813,8 +815,8 @@ TEST(AssetTool, ClipsShowHideAndColourTheSlotsTheyName) {
         EXPECT_FALSE(t.has(bad)) << bad;
         EXPECT_GE(t.lines_naming(bad), 1) << bad << "\n" << t.log;
     }
-    stage::Ref<stage::SkeletonData> data(stage::SkeletonData::load((t.dir / "out" / "Mother.json").string(),
-                                                                   (t.dir / "out" / "Mother.atlas").string()));
+    stage::Ref<stage::SkeletonData> data(
+        stage::SkeletonData::load((t.dir / "out" / "Mother.json").string(), (t.dir / "out" / "Mother.atlas").string()));
     ASSERT_FALSE(data->empty());
     stage::Ref<stage::SkeletonNode> mother(stage::SkeletonNode::create(data.get()));
     auto alpha = [&](const char* slot) { return mother->slot_color(slot)->a; };

@@ -11,13 +11,12 @@
 #include <functional>
 #include <iterator>
 #include <map>
+#include <nlohmann/json.hpp>
 #include <optional>
 #include <set>
 #include <sstream>
 #include <string>
 #include <vector>
-
-#include <nlohmann/json.hpp>
 
 #include "care/Food_View.h"
 #include "care/Fruit_Cut.h"
@@ -41,7 +40,7 @@ using namespace stage;
 namespace {
 
 // Pictures whose text is what they show: the rings' numbers, letters, titles and word stickers.
-const std::set<std::string> kWordPictures{"Level_Thumb_%d.png",     "ABCD_Latter_%d.png", "ABCD_Text_panel2.png",
+const std::set<std::string> kWordPictures{"Level_Thumb_%d.png",      "ABCD_Latter_%d.png", "ABCD_Text_panel2.png",
                                           "Cradle_Stiker_Txt%d.png", "Inv_Title_%d.png",   "Inv_Title_Thumb_%d.png"};
 
 std::string read_file(const fs::path& p) {
@@ -53,7 +52,8 @@ std::string read_file(const fs::path& p) {
 std::optional<std::pair<int, int>> png_size(const fs::path& p) {
     std::ifstream in(p, std::ios::binary);
     unsigned char b[24] = {};
-    if (!in.read(reinterpret_cast<char*>(b), sizeof b) || b[1] != 'P' || b[2] != 'N' || b[3] != 'G') return std::nullopt;
+    if (!in.read(reinterpret_cast<char*>(b), sizeof b) || b[1] != 'P' || b[2] != 'N' || b[3] != 'G')
+        return std::nullopt;
     auto be = [&](int at) { return int(b[at]) << 24 | int(b[at + 1]) << 16 | int(b[at + 2]) << 8 | int(b[at + 3]); };
     return std::make_pair(be(16), be(20));
 }
@@ -84,14 +84,14 @@ public:
     };
     struct Skeleton {
         std::string json_name;
-        std::map<std::string, json> slots;                    // by slot name
-        std::map<std::string, std::vector<int>> regions;      // region name -> x, y, w, h on the page
+        std::map<std::string, json> slots;                // by slot name
+        std::map<std::string, std::vector<int>> regions;  // region name -> x, y, w, h on the page
         std::map<std::string, std::string> slot_of_region;
     };
 
     Catalogue() {
-        const json m = json::parse(read_file(fs::path(STAGE_SOURCE_DIR) / "assets" / "manifest.json"), nullptr, false,
-                                   true);
+        const json m =
+            json::parse(read_file(fs::path(STAGE_SOURCE_DIR) / "assets" / "manifest.json"), nullptr, false, true);
         const json pictures = m.value("pictures", json::object()), families = m.value("families", json::array()),
                    skeletons = m.value("skeletons", json::object());
         for (const auto& [name, entry] : pictures.items()) add_picture(name, {entry, ""});
@@ -456,12 +456,13 @@ TEST(PlaceholderLooks, DressUpTwinsStartCleanWithNothingOn) {
 // A clip whose manifest entry shows or hides slots does so while it plays, on the generated skeleton the game
 // loads, whatever the set-up pose says.
 TEST(PlaceholderLooks, ClipsShowAndHideTheSlotsTheirNamesSpeakOf) {
-    const json m = json::parse(read_file(fs::path(STAGE_SOURCE_DIR) / "assets" / "manifest.json"), nullptr, false, true);
+    const json m =
+        json::parse(read_file(fs::path(STAGE_SOURCE_DIR) / "assets" / "manifest.json"), nullptr, false, true);
     int keyed = 0;
     for (const auto& [name, entry] : m["skeletons"].items()) {
-        Ref<SkeletonData> data(SkeletonData::load((fs::path(STAGE_TEST_ASSETS) / name).string(),
-                                                  (fs::path(STAGE_TEST_ASSETS) / entry.value("atlas", std::string()))
-                                                      .string()));
+        Ref<SkeletonData> data(
+            SkeletonData::load((fs::path(STAGE_TEST_ASSETS) / name).string(),
+                               (fs::path(STAGE_TEST_ASSETS) / entry.value("atlas", std::string())).string()));
         ASSERT_FALSE(data->empty()) << name;
         for (const json& clip : entry["clips"]) {
             for (const auto& [key, want] : {std::pair{"show", 1.0f}, {"hide", 0.0f}}) {

@@ -152,8 +152,7 @@ bool draw_parts(Canvas& c, const Box& at, const json& parts, Colour base, const 
     return true;
 }
 
-bool draw_figure(Canvas& c, const json& entry, Colour fill, const Shape& shape, const std::string& what,
-                 Fonts& fonts) {
+bool draw_figure(Canvas& c, const json& entry, Colour fill, const Shape& shape, const std::string& what, Fonts& fonts) {
     const Box all{0, 0, c.w, c.h};
     Box room = all;
     if (entry.contains("backing")) {

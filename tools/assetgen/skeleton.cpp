@@ -252,12 +252,14 @@ bool make_skeleton(const std::string& name, const json& entry, Files& out, Fonts
             const auto in = [&](const std::vector<std::string>& v) {
                 return std::find(v.begin(), v.end(), s.name) != v.end();
             };
-            const auto tint = std::find_if(c.tints.begin(), c.tints.end(), [&](const auto& t) { return t.first == s.name; });
+            const auto tint =
+                std::find_if(c.tints.begin(), c.tints.end(), [&](const auto& t) { return t.first == s.name; });
             const bool keyed = in(c.colour_slots) || in(c.show) || in(c.hide) || tint != c.tints.end();
             if (!keyed) continue;
             const double a = in(c.show) ? 1 : in(c.hide) ? 0 : s.hidden ? 0 : 1;
             double r = 1, g = 1, b = 1;
-            if (tint != c.tints.end()) r = tint->second.r / 255.0, g = tint->second.g / 255.0, b = tint->second.b / 255.0;
+            if (tint != c.tints.end())
+                r = tint->second.r / 255.0, g = tint->second.g / 255.0, b = tint->second.b / 255.0;
             ojson keys = ojson::array();
             keys.push_back({0, r, g, b, a});
             if (in(c.colour_slots)) keys.push_back({m, r, g * 0.85, b * 0.85, a});
