@@ -1,5 +1,6 @@
 #include "care/Food_View.h"
 
+#include <algorithm>
 #include <string>
 
 #include "care/Fruit_Cut.h"
@@ -296,6 +297,8 @@ void Food_View::openList(int wish) {
 }
 
 bool Food_View::sidePanelTouch(Vec2 p) {
+    // A fruit thumb still bouncing has already sent its fruit to be cut: until it stops, no fruit thumb answers.
+    const bool fruitChosen = std::any_of(FruitThumbs.begin(), FruitThumbs.end(), [](Sprite* s) { return s->is_busy(); });
     for (int k = 1; k <= kKinds; ++k) {
         Sprite* cookie = CookieThumbs[std::size_t(k - 1)];
         if (cookie->bounds().contains(p) && CookieNo != k) {
@@ -305,9 +308,8 @@ bool Food_View::sidePanelTouch(Vec2 p) {
             PressBounce(cookie, 0.8f, 0.15, false);
             return true;
         }
-        // A fruit thumb still bouncing has already sent its fruit to be cut.
         Sprite* fruit = FruitThumbs[std::size_t(k - 1)];
-        if (fruit->bounds().contains(p) && !fruit->is_busy()) {
+        if (fruit->bounds().contains(p) && !fruitChosen) {
             Eat_Fruit_No = k;
             PlayEffect("button_release.mp3");
             fruit->run(act::sequence(
