@@ -672,11 +672,16 @@ void BabyFood_View::moveJug(Vec2 p) {
     JugUse->run(act::sequence({act::wait(1.3), act::rotate_to(0.1, 0), act::move_to(0.3, Jug->position()), act::hide()}));
     JugUse->run(SoundAction::create("juice_pauring.mp3", 1.3));
     Jug->run(act::sequence({act::wait(1.7), act::show()}));
+    // The cap lands on the bottle at 1.9 s, ready (254) as it lands; the hand shows the shake from that moment.
+    // Its click plays on the bottle, so that the sound does not keep the cap busy and the shake refused.
     const Vec2 onBottle = BottleBack->position() + Vec2{-2, 78};
-    Cap->run(act::sequence({act::wait(1.7), act::jump_to(0.2, onBottle, 20, 1), act::fade_to(0.1, kUsed)}));
-    Cap->run(act::sequence({act::wait(1.9), SoundAction::create("tap.mp3", 1.12)}));
+    Cap->run(act::sequence({act::wait(1.7),
+                            act::together({act::jump_to(0.2, onBottle, 20, 1),
+                                           act::sequence({act::wait(0.1), act::fade_to(0.1, kUsed)})}),
+                            act::call([this] { HintHandPulse(PopupHand, {436.5f, 311.5f}, 0, 0.1); })}));
+    BottleFront->run(act::sequence({act::wait(1.9), SoundAction::create("tap.mp3", 1.12)}));
     ToolNo = 0;
-    HintHandPulse(PopupHand, {436.5f, 311.5f}, 1.9, 0.1);
+    StopHintHand(PopupHand);
 }
 
 void BabyFood_View::shake() {

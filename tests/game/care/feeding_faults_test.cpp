@@ -61,4 +61,96 @@ INSTANTIATE_TEST_SUITE_P(Taps, OneFruitPerPick,
                          ::testing::Values(SecondFruit{1, 2, 0}, SecondFruit{4, 1, 0.1}, SecondFruit{3, 5, 0.2},
                                            SecondFruit{5, 4, 0.25}));
 
+// ---- both milk popups: the hand on the filled bottle and the shake ---------------------------------------
+
+// A child taps the bottle again and again from the pour on, `phase` ticks in; one tap is a tick down and a tick up.
+// The hand first shows 1.9 s after the pour, as the cap lands with its click, and the first tap after it shakes;
+// no tap shakes before it.
+void ExpectTheHandAndTheShakeCoincide(GameHarness& h, double pouredAt, int phase, Vec2 tapAt, Node* hand,
+                                      Node* bottleBack, Node* cap, Vec2 capOnBottle) {
+    const float restY = bottleBack->position().y;
+    auto shaken = [&] { return bottleBack->position().y > restY + 0.01f; };
+    h.step(phase);
+    double seenAt = -1;
+    Vec2 capWhenSeen{};
+    auto look = [&] {
+        if (seenAt >= 0 || !hand->visible()) return;
+        seenAt = h.time();
+        capWhenSeen = cap->position();
+    };
+    int downsAfterSeen = 0;
+    bool shook = false;
+    for (int i = 0; i < 300 && !shook; ++i) {
+        const int f = h.touch_down(tapAt);
+        h.step();
+        if (seenAt >= 0) ++downsAfterSeen;
+        shook = shaken();
+        if (shook) break;
+        look();
+        h.touch_up(f);
+        h.step();
+        look();
+    }
+    ASSERT_TRUE(shook) << "phase " << phase;
+    ASSERT_GE(seenAt, 0) << "the hand showed before the tap that shook";
+    EXPECT_EQ(downsAfterSeen, 1) << "the first tap after the hand showed shakes";
+    EXPECT_NEAR(seenAt - pouredAt, 1.9, h.dt() * 1.01) << "the hand shows 1.9 s after the pour";
+    EXPECT_EQ(capWhenSeen, capOnBottle) << "the cap has landed";
+    // The cap's click, the first tap sound after the pour, keeps its time.
+    double click = -1;
+    for (const auto& e : h.audio().events())
+        if (e.op == "play_effect" && e.file == "tap.mp3" && e.time > pouredAt && click < 0) click = e.time;
+    EXPECT_NEAR(click - pouredAt, 1.9, h.dt() * 1.01);
+}
+
+class LevelNineShake : public BabyFoodTest, public ::testing::WithParamInterface<int> {};
+
+TEST_P(LevelNineShake, TheHandOnTheFilledBottleAndTheFirstShakeCoincide) {
+    open(false, 2);
+    toJug();
+    const Vec2 ring = f->MilkRing->position();
+    const int finger = h.touch_down(f->Jug->position());
+    h.step();
+    h.touch_move(finger, ring + Vec2{90, 0});
+    h.step();
+    ASSERT_EQ(f->Jug->opacity(), 254) << "poured";
+    const double poured = h.time() - h.dt();
+    h.touch_up(finger);
+    h.step();
+    ExpectTheHandAndTheShakeCoincide(h, poured, GetParam(), f->BottleFront->position() + Vec2{0, 60}, f->PopupHand,
+                                     f->BottleBack, f->Cap, f->BottleBack->position() + Vec2{-2, 78});
+}
+INSTANTIATE_TEST_SUITE_P(Phases, LevelNineShake, ::testing::Values(0, 1));
+
+class OneBabyShake : public FoodScene, public ::testing::WithParamInterface<int> {};
+
+TEST_P(OneBabyShake, TheHandOnTheFilledBottleAndTheFirstShakeCoincide) {
+    const Vec2 ringAtTin{491, 630}, ringAtBottle{294, 616.5f};
+    build({2});
+    take(2);
+    h.advance(0.25);
+    h.tap(at(food->Lid));
+    h.advance(0.35);
+    int finger = h.touch_down(at(food->Spoon));
+    h.step();
+    h.touch_move(finger, ringAtTin + Vec2{80, 0});
+    h.step();
+    h.advance(0.25);
+    h.touch_move(finger, ringAtBottle + Vec2{80, 0});
+    h.step();
+    h.touch_up(finger);
+    h.advance(1.35);
+    finger = h.touch_down(at(food->Jug));
+    h.step();
+    h.touch_move(finger, ringAtBottle + Vec2{90, 0});
+    h.step();
+    ASSERT_EQ(food->Jug->opacity(), 254) << "poured";
+    const double poured = h.time() - h.dt();
+    h.touch_up(finger);
+    h.step();
+    ExpectTheHandAndTheShakeCoincide(h, poured, GetParam(), at(food->BottleFront), food->HintHand, food->BottleBack,
+                                     food->Cap, food->BottleBack->position());
+}
+INSTANTIATE_TEST_SUITE_P(Phases, OneBabyShake, ::testing::Values(0, 1));
+
 }  // namespace
