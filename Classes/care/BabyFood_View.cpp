@@ -315,7 +315,9 @@ void BabyFood_View::Char_think() {
     BusyLock(Background, 0.4);
     OpenWishBubble(bubble(WishChar), NumberedName("Food_Hint%d.png", WishNo));
     if (WishNo == kJuice) {
-        // Thirsty until all effects stop (the mixer's second tap, or Back): its id is not kept.
+        // Thirsty until all effects stop (the mixer's second tap, or Back): its id is not kept. No idle due from a
+        // meal of the same baby may cut the clip.
+        cancel(idleKey(WishChar));
         TwinRig::React(baby(WishChar), "Hungry_Tap", true);
         audio().play_effect("Toy_Hungry2.mp3", true);
     }

@@ -153,4 +153,68 @@ TEST_P(OneBabyShake, TheHandOnTheFilledBottleAndTheFirstShakeCoincide) {
 }
 INSTANTIATE_TEST_SUITE_P(Phases, OneBabyShake, ::testing::Values(0, 1));
 
+// ---- level 9: the thirsty clip after a meal by the same baby ----------------------------------------------
+
+struct ThirstCase {
+    const char* name;
+    int meal;   // the wish answered first: 2 milk, 3 juice, 5 cookies, 6 fruit
+    bool boy;
+};
+void PrintTo(const ThirstCase& c, std::ostream* os) { *os << c.name; }
+
+class ThirstAfterAMeal : public BabyFoodTest, public ::testing::WithParamInterface<ThirstCase> {
+protected:
+    // Answers the open wish by touches, as far as the meal reaching the mouth.
+    void eat(const ThirstCase& c) {
+        const Vec2 mouth = at(f->mouth(c.boy ? BabyFood::kBoy : BabyFood::kGirl));
+        switch (c.meal) {
+            case BabyFood::kMilk:
+                toBottle();
+                drag(at(f->FeedingBottle), mouth - Vec2{0, 120}, true, 1);
+                break;
+            case BabyFood::kJuice:
+                toGlass();
+                drag(at(f->PlateGlass), mouth + Vec2{40, -60}, true, 1);
+                break;
+            default: {
+                openPanel(c.meal);
+                choosePiece(c.meal, 2);
+                auto piece = [&](int i) { return c.meal == BabyFood::kCookies ? f->cookie(i) : f->slice(i); };
+                drag(at(piece(1)), mouth, true, 1);
+                h.advance(1.4);
+                drag(at(piece(2)), mouth, true, 1);
+                break;
+            }
+        }
+    }
+};
+
+TEST_P(ThirstAfterAMeal, TheThirstyClipShowsUntilTheJuiceComes) {
+    const ThirstCase& c = GetParam();
+    open(c.boy, c.meal);
+    script(c.boy, BabyFood::kJuice);
+    eat(c);
+    // The meal counts, and the next wish opens in the same tick.
+    for (int i = 0; i < 600 && f->CompletCount == 0; ++i) h.step();
+    ASSERT_EQ(f->CompletCount, 1);
+    ASSERT_EQ(f->WishNo, BabyFood::kJuice);
+    ASSERT_EQ(f->WishChar, c.boy ? BabyFood::kBoy : BabyFood::kGirl) << "the same baby";
+    // Thirsty until the juice is mixed: longer than any idle a meal leaves due.
+    SkeletonNode* baby = c.boy ? f->Boy : f->Girl;
+    for (int i = 0; i <= 6 * 60; ++i) {
+        ASSERT_EQ(baby->current_clip(0), "Hungry_Tap") << i << " ticks after the wish";
+        ASSERT_TRUE(playing("Toy_Hungry2.mp3"));
+        h.step();
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Meals, ThirstAfterAMeal,
+                         ::testing::Values(ThirstCase{"milkBoy", BabyFood::kMilk, true},
+                                           ThirstCase{"juiceGirl", BabyFood::kJuice, false},
+                                           ThirstCase{"cookiesBoy", BabyFood::kCookies, true},
+                                           ThirstCase{"cookiesGirl", BabyFood::kCookies, false},
+                                           ThirstCase{"fruitGirl", BabyFood::kFruit, false},
+                                           ThirstCase{"fruitBoy", BabyFood::kFruit, true}),
+                         [](const auto& i) { return std::string(i.param.name); });
+
 }  // namespace
