@@ -897,6 +897,8 @@ void BabyFood_View::SetCake(int c, int k) {
 }
 
 void BabyFood_View::cakeDone() {
+    // Done acts once: while the popup closes it is no longer there to be pressed.
+    if (CakePopup->is_busy()) return;
     PlayEffect("tap.mp3");
     PressBounce(DoneButton, 0.8f, 0.15, false);
     CakePopup->run(

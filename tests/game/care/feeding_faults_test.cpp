@@ -217,4 +217,33 @@ INSTANTIATE_TEST_SUITE_P(Meals, ThirstAfterAMeal,
                                            ThirstCase{"fruitBoy", BabyFood::kFruit, true}),
                          [](const auto& i) { return std::string(i.param.name); });
 
+// ---- level 9: Done of the cake popup -----------------------------------------------------------------------
+
+class CakeDoneOnce : public BabyFoodTest, public ::testing::WithParamInterface<double> {};
+
+TEST_P(CakeDoneOnce, ASecondTapWhileThePopupClosesDoesNothing) {
+    open(true, BabyFood::kCake);
+    openCake();
+    decorate(2, 3);
+    const int taps = h.effect_count("tap.mp3");
+    const Vec2 done = f->DoneButton->position();
+    h.tap(done);
+    EXPECT_EQ(h.effect_count("tap.mp3"), taps + 1);
+    h.advance(GetParam());
+    h.tap(done);
+    EXPECT_EQ(h.effect_count("tap.mp3"), taps + 1) << "the second tap is not heard";
+    h.advance(1.5);
+    EXPECT_EQ(f->CakePopup->scale_x(), 0) << "closed";
+    EXPECT_TRUE(f->PlateCake->visible());
+    EXPECT_EQ(f->FeedHand->running_actions(), 1) << "one feeding-hand loop";
+    // The cake still goes to the boy's mouth by the hand's way.
+    const int finger = drag(at(f->PlateCake), at(f->mouth(BabyFood::kBoy)), false, 1);
+    EXPECT_FALSE(f->FeedHand->visible());
+    EXPECT_EQ(f->FeedHand->running_actions(), 0);
+    h.touch_up(finger);
+    h.step();
+    EXPECT_EQ(f->WishNo, BabyFood::kWipe);
+}
+INSTANTIATE_TEST_SUITE_P(After, CakeDoneOnce, ::testing::Values(0.0, 0.1, 0.2, 0.25));
+
 }  // namespace
