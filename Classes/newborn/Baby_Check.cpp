@@ -406,6 +406,8 @@ void Baby_Check::listen(bool boy) {
     Tasks.Mark(boy ? BoyStethoscopeDone : GirlStethoscopeDone);
 
     const float side = boy ? 1.0f : -1.0f;
+    // A check that starts while the last one's rig still leaves takes the rig back from that leave.
+    Stethoscope->stop_all();
     Stethoscope->set_position(boy ? Vec2{954, 500} : Vec2{70, 500});
     Stethoscope->set_scale(0.97f * side, 0.97f);
     Stethoscope->set_visible(true);
