@@ -157,7 +157,7 @@ INSTANTIATE_TEST_SUITE_P(Phases, OneBabyShake, ::testing::Values(0, 1));
 
 struct ThirstCase {
     const char* name;
-    int meal;   // the wish answered first: 2 milk, 3 juice, 5 cookies, 6 fruit
+    int meal;  // the wish answered first: 2 milk, 3 juice, 5 cookies, 6 fruit
     bool boy;
 };
 void PrintTo(const ThirstCase& c, std::ostream* os) { *os << c.name; }

@@ -54,7 +54,8 @@ protected:
         open();
         SpaPlayer play(h, s);
         int moves = 0;
-        for (int drags = 0; drags < 60 && play.readyThumb() != s->Cucumber_Thumb; ++drags) ASSERT_TRUE(play.drag(moves));
+        for (int drags = 0; drags < 60 && play.readyThumb() != s->Cucumber_Thumb; ++drags)
+            ASSERT_TRUE(play.drag(moves));
         ASSERT_EQ(play.readyThumb(), s->Cucumber_Thumb);
     }
 
@@ -83,7 +84,8 @@ protected:
         eye.insert(eye.end(), balls.begin(), balls.end());
         EXPECT_FALSE(eye.empty() || balls.empty()) << e.name;
         switch (spot) {
-            case Spot::eyeball: return mean(balls);
+            case Spot::eyeball:
+                return mean(balls);
             case Spot::edge: {
                 // The outermost visible column, at the eye's middle height.
                 Vec2 out = eye.front();
@@ -91,7 +93,8 @@ protected:
                     if (e.left ? p.x < out.x : p.x > out.x) out = p;
                 return {out.x, mean(eye).y};
             }
-            default: return mean(eye);
+            default:
+                return mean(eye);
         }
     }
 
@@ -126,7 +129,9 @@ struct LayCase {
     Spot spot;
     Breath breath;
 };
-void PrintTo(const LayCase& c, std::ostream* os) { *os << c.eye.name << " spot " << int(c.spot) << " breath " << int(c.breath); }
+void PrintTo(const LayCase& c, std::ostream* os) {
+    *os << c.eye.name << " spot " << int(c.spot) << " breath " << int(c.breath);
+}
 
 std::string layName(const ::testing::TestParamInfo<LayCase>& i) {
     const char* spot[] = {"middle", "eyeball", "edge"};
