@@ -255,6 +255,88 @@ void mixer(Painter& pt, const Area& a, const json& look, Fonts&) {
     pt.stroke(a.path({{0.12, 0.3}, {0.88, 0.3}}), 0.03 * s, shade(col, 1.25));
 }
 
+// A bedside lamp: a drum shade over the bulb, the stem and a round foot; the light glows from the box's middle.
+void night_lamp(Painter& pt, const Area& a, const json& look, Fonts&) {
+    const double s = a.s();
+    const Colour shade_col = colour_of(look, "color", rgb(0xffcc80));
+    const Colour wood = rgb(0x8d6e63);
+    outlined(pt, a.path({{0.2, 0.955}, {0.8, 0.955}, {0.74, 0.9}, {0.26, 0.9}}), wood, 0.05 * s);
+    pt.stroke(a.path({{0.5, 0.5}, {0.5, 0.91}}), 0.13 * s, shade(wood, 0.6));
+    pt.stroke(a.path({{0.5, 0.5}, {0.5, 0.91}}), 0.08 * s, wood);
+    const Pt bulb = a.p(0.5, 0.5);
+    pt.ellipse(bulb.x, bulb.y, 0.16 * s, 0.16 * s, rgb(0xfff59d));
+    const Path drum = a.path({{0.26, 0.14}, {0.74, 0.14}, {0.95, 0.49}, {0.05, 0.49}});
+    outlined(pt, drum, shade_col, 0.05 * s);
+    pt.stroke(a.path({{0.08, 0.44}, {0.92, 0.44}}), 0.03 * s, shade(shade_col, 0.8));
+    pt.stroke(a.path({{0.28, 0.19}, {0.72, 0.19}}), 0.03 * s, shade(shade_col, 1.3));
+}
+
+// --- the invitation card's patterns and corners ------------------------------------------------------------
+
+void motif(Painter& pt, const std::string& kind, Pt c, double r, Colour col) {
+    if (kind == "hearts") pt.fill(heart_path(c.x, c.y, 2 * r, 1.8 * r), col);
+    else if (kind == "stars") pt.fill(star_path(c.x, c.y + 0.1 * r, 1.1 * r, 0.5 * r, 5), col);
+    else if (kind == "flowers") {
+        for (int i = 0; i < 5; ++i) {
+            const double t = 2 * kPi * i / 5;
+            pt.ellipse(c.x + 0.55 * r * std::sin(t), c.y - 0.55 * r * std::cos(t), 0.45 * r, 0.45 * r, col);
+        }
+        pt.ellipse(c.x, c.y, 0.35 * r, 0.35 * r, rgb(0xffee58));
+    } else if (kind == "diamonds") {
+        pt.fill({{c.x, c.y - r}, {c.x + 0.7 * r, c.y}, {c.x, c.y + r}, {c.x - 0.7 * r, c.y}}, col);
+    } else {
+        pt.ellipse(c.x, c.y, 0.8 * r, 0.8 * r, col);
+    }
+}
+
+// A card's pattern: a row of motifs along each edge, the middle left clear for what is written on the card.
+void card_border(Painter& pt, const Area& a, const json& look, Fonts&) {
+    const Colour col = colour_of(look, "color", rgb(0xf06292));
+    const std::string kind = look.value("motif", std::string("dots"));
+    const double r = look.value("size", 7.0), band = 2 * r + 4;
+    const double step = 3 * r;
+    pt.stroke(round_rect_path(a.x + band + 2, a.y + band + 2, a.w - 2 * band - 4, a.h - 2 * band - 4, r), 0.3 * r + 1,
+              shade(col, 1.3), true);
+    auto row = [&](Pt from, Pt to) {
+        const double len = std::hypot(to.x - from.x, to.y - from.y);
+        const int n = std::max(1, int(len / step));
+        for (int i = 0; i <= n; ++i)
+            motif(pt, kind, {from.x + (to.x - from.x) * i / n, from.y + (to.y - from.y) * i / n}, r, col);
+    };
+    const double m = band / 2 + 1;
+    row({a.x + m, a.y + m}, {a.x + a.w - m, a.y + m});
+    row({a.x + m, a.y + a.h - m}, {a.x + a.w - m, a.y + a.h - m});
+    row({a.x + m, a.y + m + step}, {a.x + m, a.y + a.h - m - step});
+    row({a.x + a.w - m, a.y + m + step}, {a.x + a.w - m, a.y + a.h - m - step});
+}
+
+// A card's corners: an ornament in each corner, the rest of the card clear.
+void card_corners(Painter& pt, const Area& a, const json& look, Fonts&) {
+    const Colour col = colour_of(look, "color", rgb(0xe91e63));
+    const std::string kind = look.value("motif", std::string("dots"));
+    const double size = look.value("size", 0.16 * std::min(a.w, a.h));
+    for (int k = 0; k < 4; ++k) {
+        const double sx = k % 2 ? -1 : 1, sy = k / 2 ? -1 : 1;
+        const Pt corner{k % 2 ? a.x + a.w : a.x, k / 2 ? a.y + a.h : a.y};
+        auto at = [&](double u, double v) { return Pt{corner.x + sx * u * size, corner.y + sy * v * size}; };
+        // A quarter fan with a scalloped rim, and the motif on it.
+        Path fan{at(0, 0)};
+        for (int i = 0; i <= 24; ++i) {
+            const double t = kPi / 2 * i / 24;
+            const double r = 1.0 + 0.08 * std::cos(t * 12);
+            fan.push_back(at(r * std::cos(t), r * std::sin(t)));
+        }
+        pt.fill(fan, col);
+        Path inner{at(0, 0)};
+        for (int i = 0; i <= 16; ++i) {
+            const double t = kPi / 2 * i / 16;
+            inner.push_back(at(0.72 * std::cos(t), 0.72 * std::sin(t)));
+        }
+        pt.fill(inner, shade(col, 1.45));
+        motif(pt, kind, at(0.36, 0.36), 0.2 * size, col);
+    }
+}
+
 // --- the juice glass, in layers over each other -----------------------------------------------------------
 
 // The tumbler's outline in its 70 x 110 box (the juice and front layers line up with it).
@@ -502,6 +584,9 @@ const Drawing kDrawings[] = {
     {"shape", 1, geometric},
     {"paint drop", 0, paint_drop},
     {"outline page", 0, outline_page},
+    {"night lamp", 0.48, night_lamp},
+    {"card border", 0, card_border},
+    {"card corners", 0, card_corners},
     {"snakes and ladders board", 0, snakes_board},
 };
 
