@@ -293,7 +293,7 @@ void motif(Painter& pt, const std::string& kind, Pt c, double r, Colour col) {
 void card_border(Painter& pt, const Area& a, const json& look, Fonts&) {
     const Colour col = colour_of(look, "color", rgb(0xf06292));
     const std::string kind = look.value("motif", std::string("dots"));
-    const double r = look.value("size", 7.0), band = 2 * r + 4;
+    const double r = std::clamp(look.value("size", 7.0), 2.0, 60.0), band = 2 * r + 4;
     const double step = 3 * r;
     pt.stroke(round_rect_path(a.x + band + 2, a.y + band + 2, a.w - 2 * band - 4, a.h - 2 * band - 4, r), 0.3 * r + 1,
               shade(col, 1.3), true);
@@ -314,7 +314,7 @@ void card_border(Painter& pt, const Area& a, const json& look, Fonts&) {
 void card_corners(Painter& pt, const Area& a, const json& look, Fonts&) {
     const Colour col = colour_of(look, "color", rgb(0xe91e63));
     const std::string kind = look.value("motif", std::string("dots"));
-    const double size = look.value("size", 0.16 * std::min(a.w, a.h));
+    const double size = std::clamp(look.value("size", 0.16 * std::min(a.w, a.h)), 4.0, std::max(4.0, 0.5 * std::min(a.w, a.h)));
     for (int k = 0; k < 4; ++k) {
         const double sx = k % 2 ? -1 : 1, sy = k / 2 ? -1 : 1;
         const Pt corner{k % 2 ? a.x + a.w : a.x, k / 2 ? a.y + a.h : a.y};
@@ -436,7 +436,7 @@ void outline_page(Painter& pt, const Area& whole, const json& look, Fonts& fonts
     const int n = e.w * e.h;
     std::vector<int> label(std::size_t(n), 0);
     std::vector<std::array<double, 3>> centres;
-    const int kColours = look.value("colours", 7);
+    const int kColours = std::clamp(look.value("colours", 7), 2, 14);
     for (int k = 0; k < kColours; ++k) {
         // Seeds spread over the visible pixels.
         int seen = 0, want = (k * 7919) % std::max(1, n);
@@ -533,7 +533,7 @@ void outline_page(Painter& pt, const Area& whole, const json& look, Fonts& fonts
             big[std::size_t(y) * std::size_t(c.w) + std::size_t(x)] = best;
         }
     // A line wherever a region meets another, `width` pixels wide, soft at its edges.
-    const double width = look.value("width", 4.0);
+    const double width = std::clamp(look.value("width", 4.0), 1.0, 24.0);
     const int reach = int(std::ceil(width / 2 + 1));
     const Colour ink = colour_of(look, "color", rgb(0x212121));
     for (int y = 0; y < c.h; ++y)
@@ -592,7 +592,9 @@ const Drawing kDrawings[] = {
 
 }  // namespace
 
-std::optional<Canvas> render_drawn(const json& look, int w, int h, Fonts& fonts, std::string& why) {
+namespace {
+
+std::optional<Canvas> drawn(const json& look, int w, int h, Fonts& fonts, std::string& why) {
     const std::string name = look.value("draw", std::string());
     const Drawing* d = nullptr;
     for (const Drawing& k : kDrawings)
@@ -614,7 +616,27 @@ std::optional<Canvas> render_drawn(const json& look, int w, int h, Fonts& fonts,
     }
     Painter pt(c);
     d->fn(pt, area, look, fonts);
-    return c;
+    for (std::size_t i = 3; i < c.px.size(); i += 4)
+        if (c.px[i] > 0) return c;
+    why = "the drawing \"" + name + "\" draws nothing";
+    if (look.contains("of")) {
+        // An outline page whose emoji cannot be drawn: say why.
+        std::string emoji_why;
+        if (!render_look(look["of"], fonts, emoji_why)) why += " (its emoji: " + emoji_why + ")";
+    }
+    return std::nullopt;
+}
+
+}  // namespace
+
+std::optional<Canvas> render_drawn(const json& look, int w, int h, Fonts& fonts, std::string& why) {
+    // A setting of the wrong type (a text where a number goes) skips the drawing with a line, as a bad look does.
+    try {
+        return drawn(look, w, h, fonts, why);
+    } catch (const json::exception& e) {
+        why = std::string("a drawing's setting has the wrong type (") + e.what() + ")";
+        return std::nullopt;
+    }
 }
 
 }  // namespace assetgen
