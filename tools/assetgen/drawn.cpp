@@ -337,6 +337,38 @@ void card_corners(Painter& pt, const Area& a, const json& look, Fonts&) {
     }
 }
 
+// --- the mixer's jar, in layers: its back, the juice inside, its front --------------------------------------
+
+// The jar in its 120 x 160 box: a tapering body a little left of the middle (the lid lands there), the handle
+// on the right; its foot goes into the mixer's seat.
+Path jar_body(const Area& a) { return a.path({{0.02, 0.13}, {0.78, 0.13}, {0.66, 0.99}, {0.14, 0.99}}); }
+Path jar_handle(const Area& a) { return smooth(a.path({{0.74, 0.3}, {0.93, 0.32}, {0.95, 0.55}, {0.9, 0.74}, {0.68, 0.78}})); }
+
+void jar_back(Painter& pt, const Area& a, const json& look, Fonts&) {
+    const double s = a.s();
+    pt.stroke(jar_handle(a), 0.1 * s, Colour{160, 200, 225, 220});
+    pt.fill(jar_body(a), colour_of(look, "color", Colour{225, 245, 254, 170}));
+}
+
+// The juice in the jar: its box stands 10 in and 20 down from the jar's corner.
+void jar_juice(Painter& pt, const Area& a, const json& look, Fonts&) {
+    const Colour col = colour_of(look, "color", rgb(0xf44336));
+    pt.fill(a.path({{0.0, 0.12}, {0.83, 0.12}, {0.7, 1.0}, {0.06, 1.0}}), col);
+    pt.fill(a.path({{0.0, 0.12}, {0.83, 0.12}, {0.82, 0.17}, {0.01, 0.17}}), shade(col, 1.3));
+}
+
+void jar_front(Painter& pt, const Area& a, const json&, Fonts&) {
+    const double s = a.s();
+    const Colour edge{110, 160, 200, 230};
+    pt.stroke(jar_body(a), 0.035 * s, edge, true);
+    pt.stroke(jar_handle(a), 0.035 * s, edge);
+    for (int i = 1; i <= 4; ++i) {
+        const double v = 0.3 + 0.15 * i;
+        pt.stroke(a.path({{0.1 + 0.02 * i, v}, {0.22 + 0.02 * i, v}}), 0.025 * s, edge);
+    }
+    pt.tapered(a.path({{0.62, 0.2}, {0.55, 0.85}}), 0.04 * s, 0.015 * s, Colour{255, 255, 255, 150});
+}
+
 // --- the juice glass, in layers over each other -----------------------------------------------------------
 
 // The tumbler's outline in its 70 x 110 box (the juice and front layers line up with it).
@@ -577,6 +609,9 @@ const Drawing kDrawings[] = {
     {"blanket", 0, blanket},
     {"jar cap", 0, jar_cap},
     {"mixer", 0, mixer},
+    {"jar", 0, jar_back},
+    {"jar juice", 0, jar_juice},
+    {"jar front", 0, jar_front},
     {"glass", 0, glass_back},
     {"juice", 0, glass_juice},
     {"glass front", 0, glass_front},

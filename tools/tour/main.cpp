@@ -153,7 +153,50 @@ private:
             return;
         }
         shoot(name);
+        more(n);
         back_to_map();
+    }
+
+    // The first shown sprite under `root` that shows `picture`, or null.
+    static stage::Sprite* showing(stage::Node* root, stage::Texture* picture) {
+        if (!root || !root->visible()) return nullptr;
+        if (auto* s = dynamic_cast<stage::Sprite*>(root); s && picture && s->texture() == picture) return s;
+        for (stage::Node* c : root->children())
+            if (stage::Sprite* found = showing(c, picture)) return found;
+        return nullptr;
+    }
+    void tapPicture(const std::string& picture) {
+        if (stage::Sprite* s = showing(screen<stage::Node>(), stage::textures().get(picture))) h_.tap(middle(s));
+    }
+
+    // Pictures a level shows only after some play: the juice poured, the card's colours and its text editor,
+    // the pacifiers to choose from.
+    void more(int n) {
+        if (n == 2) {
+            constexpr Vec2 kJarRing{527, 311.5f};
+            h_.drag({715, 121}, kJarRing, 0.4);
+            h_.advance(1);
+            h_.drag({394, 80.5f}, kJarRing, 0.4);
+            h_.advance(0.5);
+            h_.tap({534, 119});
+            h_.advance(2.7);
+            h_.tap({534, 119});
+            h_.advance(8.6);
+            shoot("level_02_juice.png");
+        } else if (n == 3) {
+            h_.tap({87.5f, 313.5f});
+            h_.advance(0.8);
+            shoot("level_03_title.png");
+            h_.tap({87.5f, 110.5f});
+            h_.advance(0.8);
+            shoot("level_03_editor.png");
+            h_.tap({987.5f, 684});
+            h_.advance(0.5);
+        } else if (n == 8) {
+            tapPicture("Baby_care_Thumb_1.png");
+            h_.advance(1.5);
+            shoot("level_08_pacifiers.png");
+        }
     }
 
     // From the play room (level 11): tap room picture n, picture its mini-game, and come back by its back button.
