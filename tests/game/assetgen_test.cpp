@@ -641,6 +641,7 @@ TEST(AssetTool, DrawnLooksShareTheirOutlineAndBadOnesGiveTheBox) {
         "unknown.png":        { "w": 40, "h": 30, "look": { "draw": "spaceship" } },
         "wrong_type.png":     { "w": 40, "h": 30, "look": { "draw": "card border", "size": "big" } },
         "no_shape.png":       { "w": 40, "h": 30, "look": { "draw": "shape", "shape": "blob" } },
+        "bad_colour.png":     { "w": 40, "h": 30, "look": { "draw": "pacifier", "color": "pink" } },
         "page_of_A.png":      { "w": 40, "h": 30, "look": { "draw": "outline page", "of": "A" } }
       },
       "skeletons": { "Baby.json": { "slots": [ { "name": "Pacifier _1", "w": 40, "h": 30, "look": { "draw": "pacifier" } } ] } }
@@ -660,7 +661,7 @@ TEST(AssetTool, DrawnLooksShareTheirOutlineAndBadOnesGiveTheBox) {
     EXPECT_LT(overlap(hexagon, outline(t.picture("star.png"))), 0.8);
     // A backing keeps its box under the drawing.
     EXPECT_EQ(t.picture("on_a_disc.png").alpha(0, 0), 255);
-    for (const char* name : {"unknown.png", "wrong_type.png", "no_shape.png"}) {
+    for (const char* name : {"unknown.png", "wrong_type.png", "no_shape.png", "bad_colour.png"}) {
         SCOPED_TRACE(name);
         EXPECT_EQ(t.lines_naming(name), 1) << t.log;
         EXPECT_EQ(t.picture(name).transparent(), 0) << "the labelled box";

@@ -5,6 +5,7 @@
 #include <array>
 #include <cmath>
 #include <optional>
+#include <stdexcept>
 #include <tuple>
 
 #include "assetgen.h"
@@ -16,10 +17,27 @@ namespace {
 
 constexpr double kPi = 3.14159265358979323846;
 
+// A setting a drawing cannot use; the picture gets the labelled box and a line saying which.
+struct BadSetting : std::runtime_error {
+    using std::runtime_error::runtime_error;
+};
+
+bool colour_shaped(const json& v) {
+    if (v.is_string()) {
+        const std::string t = v.get<std::string>();
+        return t.size() == 7 && t[0] == '#' && t.find_first_not_of("0123456789abcdefABCDEF", 1) == std::string::npos;
+    }
+    if (!v.is_array() || (v.size() != 3 && v.size() != 4)) return false;
+    return std::all_of(v.begin(), v.end(), [](const json& c) {
+        return c.is_number() && c.get<double>() >= 0 && c.get<double>() <= 255;
+    });
+}
+
 Colour colour_of(const json& look, const char* key, Colour fallback) {
     if (!look.contains(key)) return fallback;
-    const auto c = parse_colour(look[key], std::string("look ") + key);
-    return c ? *c : fallback;
+    if (!colour_shaped(look[key]))
+        throw BadSetting(std::string("bad ") + key + " " + look[key].dump() + " (want \"#rrggbb\" or [r, g, b, a])");
+    return parse_colour(look[key], key).value_or(fallback);
 }
 
 // An outline a little darker than the fill, drawn under it.
@@ -581,9 +599,10 @@ void outline_page(Painter& pt, const Area& whole, const json& look, Fonts& fonts
                 }
             // The boundary lies half a pixel before the first pixel of the other region.
             const double cover = std::clamp(width / 2 + 0.5 - (nearest - 0.5), 0.0, 1.0);
-            if (cover <= 0) continue;
+            const double sa = cover * ink.a / 255.0;
+            if (sa <= 0) continue;
             uint8_t* d = c.at(x, y);
-            const double da = d[3] / 255.0, sa = cover * ink.a / 255.0, oa = sa + da * (1 - sa);
+            const double da = d[3] / 255.0, oa = sa + da * (1 - sa);
             const uint8_t src[3] = {ink.r, ink.g, ink.b};
             for (int k = 0; k < 3; ++k) d[k] = uint8_t(std::lround((src[k] * sa + d[k] * da * (1 - sa)) / oa));
             d[3] = uint8_t(std::lround(oa * 255));
@@ -670,8 +689,10 @@ std::optional<Canvas> render_drawn(const json& look, int w, int h, Fonts& fonts,
         return drawn(look, w, h, fonts, why);
     } catch (const json::exception& e) {
         why = std::string("a drawing's setting has the wrong type (") + e.what() + ")";
-        return std::nullopt;
+    } catch (const BadSetting& e) {
+        why = e.what();
     }
+    return std::nullopt;
 }
 
 }  // namespace assetgen
