@@ -691,8 +691,16 @@ TEST(AssetTool, AMissingEmojiFontStillMakesEveryPicture) {
             EXPECT_EQ(t.lines_naming(name + ":"), entry["look"].is_object() ? 0 : 1) << name;
         }
     }
-    for (const ojson& f : m["families"])
-        for (const std::string& n : members(f)) EXPECT_TRUE(t.has(n)) << n;
+    for (const ojson& f : m["families"]) {
+        const auto names = members(f);
+        for (std::size_t i = 0; i < names.size(); ++i) {
+            EXPECT_TRUE(t.has(names[i])) << names[i];
+            // A drawn member is drawn without the font, but for a page traced from an emoji.
+            if (f.contains("looks") && f["looks"][i].is_object()) {
+                EXPECT_EQ(t.lines_naming(names[i] + ":"), f["looks"][i].contains("of") ? 1 : 0) << names[i];
+            }
+        }
+    }
     for (const auto& [name, entry] : m["skeletons"].items())
         EXPECT_TRUE(t.has(entry.value("page", std::string()))) << name;
     EXPECT_NE(t.log.find("no_such_font.ttf"), std::string::npos);
