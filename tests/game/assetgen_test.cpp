@@ -176,6 +176,14 @@ void expect_shape(const std::string& name, const Picture& p, const ojson& entry)
     }
 }
 
+// A drawn look paints something; over a backing it keeps the backing's shape. A drawing may fill its box (a
+// board, a square).
+void expect_drawing(const std::string& name, const Picture& p, const ojson& entry) {
+    SCOPED_TRACE(name);
+    EXPECT_LT(p.transparent(), p.w * p.h) << "draws nothing";
+    if (entry.contains("color") || entry.contains("shape")) expect_shape(name, p, entry);
+}
+
 TEST(GeneratedAssets, PicturesHaveTheirSizesAndShapes) {
     const ojson m = manifest();
     ASSERT_TRUE(m.is_object());
@@ -200,6 +208,7 @@ TEST(GeneratedAssets, PicturesHaveTheirSizesAndShapes) {
         EXPECT_EQ(p.h, entry["h"].get<int>()) << name;
         const bool look = entry.contains("look") && !entry["look"].is_null() && have_emoji_font();
         if (entry.contains("parts")) EXPECT_GT(p.w * p.h - p.transparent(), p.w * p.h / 50) << name << ": a drawing";
+        else if (look && entry["look"].is_object()) expect_drawing(name, p, entry);
         else if (look && !entry.contains("color") && !entry.contains("shape")) expect_look(name, p);
         else expect_shape(name, p, entry);
     }
@@ -593,6 +602,87 @@ TEST(AssetTool, LooksThatCannotBeDrawnGiveTheBoxAndOneLineEach) {
     }
 }
 
+// Transparent regions closed in by the picture's lines: 4-connected clear areas that touch no edge.
+int closed_regions(const Picture& p, int min_size) {
+    std::vector<int> seen(std::size_t(p.w) * p.h, 0);
+    int regions = 0;
+    for (int start = 0; start < p.w * p.h; ++start) {
+        if (seen[std::size_t(start)] || p.alpha(start % p.w, start / p.w) != 0) continue;
+        std::vector<int> stack{start};
+        seen[std::size_t(start)] = 1;
+        int size = 0;
+        bool edge = false;
+        while (!stack.empty()) {
+            const int i = stack.back();
+            stack.pop_back();
+            ++size;
+            const int x = i % p.w, y = i / p.w;
+            edge = edge || x == 0 || y == 0 || x == p.w - 1 || y == p.h - 1;
+            const int next[4][2] = {{x - 1, y}, {x + 1, y}, {x, y - 1}, {x, y + 1}};
+            for (const auto& q : next) {
+                if (q[0] < 0 || q[1] < 0 || q[0] >= p.w || q[1] >= p.h) continue;
+                const int j = q[1] * p.w + q[0];
+                if (!seen[std::size_t(j)] && p.alpha(q[0], q[1]) == 0) seen[std::size_t(j)] = 1, stack.push_back(j);
+            }
+        }
+        regions += !edge && size >= min_size;
+    }
+    return regions;
+}
+
+// A drawn look: one drawing at every size shares its outline, a shadow is its shape's silhouette, a page to
+// colour is lines round closed regions; a drawing it does not know, or a setting of the wrong type, gives the
+// box and one line.
+TEST(AssetTool, DrawnLooksShareTheirOutlineAndBadOnesGiveTheBox) {
+    Tool t;
+    ASSERT_EQ(t.run(R"({
+      "pictures": {
+        "pacifier_thumb.png": { "w": 75, "h": 66, "look": { "draw": "pacifier", "color": "#e53935" } },
+        "pacifier_copy.png":  { "w": 150, "h": 130, "look": { "draw": "pacifier", "color": "#e53935" } },
+        "on_a_disc.png":      { "w": 100, "h": 90, "color": "#ce93d8", "look": { "draw": "pacifier" } },
+        "cuff.png":           { "w": 160, "h": 130, "look": { "draw": "blood pressure cuff" } },
+        "hexagon.png":        { "w": 150, "h": 150, "look": { "draw": "shape", "shape": "hexagon", "color": "#43a047" } },
+        "hexagon_shadow.png": { "w": 140, "h": 140, "look": { "draw": "shape", "shape": "hexagon", "color": "#8d8d8d", "shadow": true } },
+        "star.png":           { "w": 150, "h": 150, "look": { "draw": "shape", "shape": "star", "color": "#ffb300" } },
+        "page.png":           { "w": 300, "h": 225, "look": { "draw": "outline page", "of": "🏠" } },
+        "unknown.png":        { "w": 40, "h": 30, "look": { "draw": "spaceship" } },
+        "wrong_type.png":     { "w": 40, "h": 30, "look": { "draw": "card border", "size": "big" } },
+        "no_shape.png":       { "w": 40, "h": 30, "look": { "draw": "shape", "shape": "blob" } },
+        "bad_colour.png":     { "w": 40, "h": 30, "look": { "draw": "pacifier", "color": "pink" } },
+        "page_of_A.png":      { "w": 40, "h": 30, "look": { "draw": "outline page", "of": "A" } }
+      },
+      "skeletons": { "Baby.json": { "slots": [ { "name": "Pacifier _1", "w": 40, "h": 30, "look": { "draw": "pacifier" } } ] } }
+    })"),
+              0)
+        << t.log;
+    for (const char* name : {"pacifier_thumb.png", "pacifier_copy.png", "on_a_disc.png", "cuff.png", "hexagon.png",
+                             "hexagon_shadow.png", "star.png", "Baby.json"})
+        EXPECT_EQ(t.lines_naming(name), 0) << t.log;
+    for (const char* name : {"pacifier_thumb.png", "pacifier_copy.png", "cuff.png", "hexagon.png", "star.png"})
+        expect_look(name, t.picture(name));
+    const auto thumb = outline(t.picture("pacifier_thumb.png"));
+    EXPECT_GE(overlap(thumb, outline(t.picture("pacifier_copy.png"))), 0.9);
+    EXPECT_LT(overlap(thumb, outline(t.picture("cuff.png"))), 0.8);
+    const auto hexagon = outline(t.picture("hexagon.png"));
+    EXPECT_GE(overlap(hexagon, outline(t.picture("hexagon_shadow.png"))), 0.97);
+    EXPECT_LT(overlap(hexagon, outline(t.picture("star.png"))), 0.8);
+    // A backing keeps its box under the drawing.
+    EXPECT_EQ(t.picture("on_a_disc.png").alpha(0, 0), 255);
+    for (const char* name : {"unknown.png", "wrong_type.png", "no_shape.png", "bad_colour.png"}) {
+        SCOPED_TRACE(name);
+        EXPECT_EQ(t.lines_naming(name), 1) << t.log;
+        EXPECT_EQ(t.picture(name).transparent(), 0) << "the labelled box";
+    }
+    if (have_emoji_font()) {
+        EXPECT_EQ(t.lines_naming("page_of_A.png"), 1) << t.log;
+        EXPECT_NE(t.log.find("no glyph for U+0041"), std::string::npos) << t.log;
+        const Picture page = t.picture("page.png");
+        EXPECT_EQ(t.lines_naming("page.png"), 0) << t.log;
+        EXPECT_GT(page.transparent(), page.w * page.h / 2) << "lines on a clear page";
+        EXPECT_GE(closed_regions(page, 30), 6) << "walls, roof, door and windows to colour";
+    }
+}
+
 // Without the emoji font every picture of the game is still made (as its box), each look with one line.
 TEST(AssetTool, AMissingEmojiFontStillMakesEveryPicture) {
     Tool t;
@@ -603,12 +693,21 @@ TEST(AssetTool, AMissingEmojiFontStillMakesEveryPicture) {
     const ojson m = manifest();
     for (const auto& [name, entry] : m["pictures"].items()) {
         EXPECT_TRUE(t.has(name)) << name;
+        // Emoji looks fall back to the box with a line each; drawn looks need no emoji font.
         if (entry.contains("look")) {
-            EXPECT_EQ(t.lines_naming(name + ":"), 1) << name;
+            EXPECT_EQ(t.lines_naming(name + ":"), entry["look"].is_object() ? 0 : 1) << name;
         }
     }
-    for (const ojson& f : m["families"])
-        for (const std::string& n : members(f)) EXPECT_TRUE(t.has(n)) << n;
+    for (const ojson& f : m["families"]) {
+        const auto names = members(f);
+        for (std::size_t i = 0; i < names.size(); ++i) {
+            EXPECT_TRUE(t.has(names[i])) << names[i];
+            // A drawn member is drawn without the font, but for a page traced from an emoji.
+            if (f.contains("looks") && f["looks"][i].is_object()) {
+                EXPECT_EQ(t.lines_naming(names[i] + ":"), f["looks"][i].contains("of") ? 1 : 0) << names[i];
+            }
+        }
+    }
     for (const auto& [name, entry] : m["skeletons"].items())
         EXPECT_TRUE(t.has(entry.value("page", std::string()))) << name;
     EXPECT_NE(t.log.find("no_such_font.ttf"), std::string::npos);

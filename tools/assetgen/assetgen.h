@@ -96,8 +96,10 @@ bool positive_size(const json& entry, const std::string& what, int& w, int& h);
 void draw_labelled(Canvas& c, const Box& at, const Shape& shape, Colour fill, const std::string& label, Fonts& fonts);
 
 // A look: one emoji drawn by the colour font, cropped to its visible pixels. Nullopt when the text is empty,
-// not UTF-8, not in the font or the font is missing; `why` then says which.
-std::optional<Canvas> render_look(const json& look, Fonts& fonts, std::string& why);
+// not UTF-8, not in the font or the font is missing; `why` then says which. A look that is an object names a
+// drawing (drawn.cpp), drawn w x h when a size is given.
+std::optional<Canvas> render_look(const json& look, Fonts& fonts, std::string& why, int w = 0, int h = 0);
+std::optional<Canvas> render_drawn(const json& look, int w, int h, Fonts& fonts, std::string& why);
 // Draws src over the canvas, fitted inside the box keeping its aspect, centred.
 void draw_fitted(Canvas& c, const Box& at, const Canvas& src);
 // A short text (a level number) written large at the bottom middle of the box, light with a dark outline.

@@ -204,7 +204,7 @@ bool make_picture(const std::string& name, const json& entry, Files& out, Fonts&
     std::optional<Canvas> look;
     if (entry.contains("look") && !entry["look"].is_null()) {
         std::string why;
-        look = render_look(entry["look"], fonts, why);
+        look = render_look(entry["look"], fonts, why, w, h);
         if (!look) stage::log::warn(kTag, "%s: %s; drawn as its box", name.c_str(), why.c_str());
     }
     if (entry.contains("parts")) {

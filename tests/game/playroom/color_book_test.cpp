@@ -1,6 +1,7 @@
 // The colouring book, opened from the play room's ninth picture and painted by touches.
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <ostream>
 #include <string>
 #include <vector>
@@ -10,6 +11,7 @@
 #include "level_checks.h"
 #include "playroom/ColorBook_Minigame.h"
 #include "playroom/Instrument_Viwe.h"
+#include "render/image.h"
 #include "render/render_target.h"
 #include "render/texture.h"
 #include "scene/director.h"
@@ -160,25 +162,49 @@ TEST_F(ColorBookTest, PencilAndBrushPaintInTheChosenColourAndSize) {
 }
 
 TEST_F(ColorBookTest, TheEraserClearsThePaintAndLeavesTheOutline) {
-    // Paint a wide band across the page's middle, through the outline's left edge.
+    // A line of this visit's page on row 381 (the page stands at (514, 381.5), 600 x 450), and a clear spot of
+    // the page on the same row near it.
+    const auto page = load_image((std::filesystem::path(STAGE_TEST_ASSETS) /
+                                  ("outline" + std::to_string(book->PageNo) + ".png")).string());
+    ASSERT_TRUE(page.has_value());
+    auto pageAlpha = [&](int x, int dy) { return page->pixel(x - 214, 224 + dy).a; };
+    auto solid = [&](int x) {
+        for (int dy = -1; dy <= 2; ++dy)
+            if (pageAlpha(x, dy) != 255) return false;
+        return true;
+    };
+    auto clear = [&](int x) {
+        for (int dx = -2; dx <= 2; ++dx)
+            for (int dy = -2; dy <= 3; ++dy)
+                if (pageAlpha(x + dx, dy) != 0) return false;
+        return true;
+    };
+    int outlineX = -1, clearX = -1;
+    for (int x = 260; x < 760 && (outlineX < 0 || clearX < 0); ++x) {
+        if (outlineX < 0 && solid(x)) outlineX = x;
+        if (outlineX >= 0 && clearX < 0 && x > outlineX + 4 && x < outlineX + 40 && clear(x)) clearX = x;
+    }
+    ASSERT_GE(outlineX, 0) << "page " << book->PageNo << " has a line on row 381";
+    ASSERT_GE(clearX, 0) << "page " << book->PageNo << " has a clear spot beside it";
+    const float from = float(outlineX - 40), to = float(outlineX + 50);
+    // Paint a wide band across the page's middle, through that line.
     size(4);
-    for (float y = 320; y <= 400; y += 10) stroke({210, y}, {{300, y}});
-    ASSERT_EQ(alpha({250, 380}), 255);
+    for (float y = 320; y <= 400; y += 10) stroke({from, y}, {{to, y}});
+    ASSERT_EQ(alpha({float(clearX), 380}), 255);
     const Image before = h.screenshot();
     tool(Book::kEraser);
-    stroke({210, 380}, {{300, 380}});
-    EXPECT_EQ(alpha({250, 380}), 0) << "the eraser clears where it passes";
-    EXPECT_EQ(alpha({250, 330}), 255) << "and nowhere else";
+    stroke({from, 380}, {{to, 380}});
+    EXPECT_EQ(alpha({float(clearX), 380}), 0) << "the eraser clears where it passes";
+    EXPECT_EQ(alpha({float(clearX), 330}), 255) << "and nowhere else";
     // The outline lies over the canvas: the screen keeps it where the eraser went.
     const Image after = h.screenshot();
-    const int outlineX = int(514 - 300 + 3);  // inside the page ring's band
     EXPECT_EQ(after.pixel(outlineX, 381).r, before.pixel(outlineX, 381).r);
     EXPECT_EQ(after.pixel(outlineX, 381).g, before.pixel(outlineX, 381).g);
     // And the blank page shows through where the paint was.
-    const Rgba8 page = after.pixel(260, 380);
-    EXPECT_GT(page.r, 240);
-    EXPECT_GT(page.g, 240);
-    EXPECT_GT(page.b, 240);
+    const Rgba8 blank = after.pixel(clearX, 381);
+    EXPECT_GT(blank.r, 240);
+    EXPECT_GT(blank.g, 240);
+    EXPECT_GT(blank.b, 240);
 }
 
 // --- stickers ----------------------------------------------------------------------------------------
