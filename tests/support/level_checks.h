@@ -4,6 +4,7 @@
 
 #include <functional>
 #include <string>
+#include <vector>
 
 #include "audio/audio.h"
 #include "core/color.h"
@@ -18,6 +19,25 @@ inline float SlotAlpha(stage::SkeletonNode* node, const std::string& slot) {
     const auto color = node->slot_color(slot);
     EXPECT_TRUE(color.has_value()) << "no slot \"" << slot << "\"";
     return color ? color->a : -1.0f;
+}
+
+// The clips on a skeleton's track in the order they will play, the current one first. The node's own clock
+// runs through each entry in turn to bring the next one up, so the node is left on the track's last entry.
+inline std::vector<std::string> QueuedClips(stage::SkeletonNode* node, int track = 0) {
+    std::vector<std::string> out;
+    for (std::size_t left = node->track_size(track); left > 0; left = node->track_size(track)) {
+        out.push_back(node->current_clip(track));
+        if (left == 1) break;
+        float duration = 0;
+        for (const auto& clip : node->clips())
+            if (clip.name == out.back()) duration = clip.duration;
+        // A delayed entry first runs out its delay.
+        for (int guard = 0; guard < 100000 && !node->track_started(track); ++guard) node->step_media(0.01);
+        node->step_media(duration - node->track_time(track) + 1e-4);
+        EXPECT_EQ(node->track_size(track), left - 1) << "entry " << out.size() << " never ends";
+        if (node->track_size(track) != left - 1) break;
+    }
+    return out;
 }
 
 // Presses Back: every effect stops first, then "tap.mp3" plays; `loop`, when not 0, is an effect that must be
