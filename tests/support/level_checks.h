@@ -2,6 +2,7 @@
 // Checks every level test shares (gtest assertions, so kept out of the support library).
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <functional>
 #include <string>
 #include <vector>
@@ -11,7 +12,9 @@
 #include "game_harness.h"
 #include "playroom/Instrument_Viwe.h"
 #include "scene/director.h"
+#include "shell/Setting_panel.h"
 #include "skeleton/skeleton.h"
+#include "ui/menu.h"
 
 // A slot's alpha on a skeleton node; -1 (and a failure) when the skeleton lacks the slot, so neither a hidden
 // nor a shown check passes on a slot that is not there.
@@ -38,6 +41,31 @@ inline std::vector<std::string> QueuedClips(stage::SkeletonNode* node, int track
         if (node->track_size(track) != left - 1) break;
     }
     return out;
+}
+
+// A level's completion signal, in the tick it was given: the panel's level button starts to move at once, fans
+// out and then pulses (down to 0.8 and back to 1), one pulse only, so the signal came once. Advances 1.6 s.
+inline void ExpectTheLevelButtonPulses(GameHarness& h, Setting_panel* panel) {
+    stage::MenuItem* level = panel->button(Setting_panel::kLevel);
+    ASSERT_NE(level, nullptr);
+    EXPECT_TRUE(level->is_busy()) << "the level button moves at once";
+    h.advance(1.2);  // past the fan-out
+    float low = 2, high = 0;
+    for (int i = 0; i < 24; ++i) {
+        h.step();
+        low = std::min(low, level->scale());
+        high = std::max(high, level->scale());
+    }
+    EXPECT_TRUE(level->visible());
+    EXPECT_NEAR(low, 0.8f, 0.03f) << "the level button pulses";
+    EXPECT_NEAR(high, 1.0f, 0.03f);
+    EXPECT_EQ(level->running_actions(), 1) << "one pulse: the signal came once";
+}
+
+// No completion signal yet: the level button has not moved since the level began.
+inline bool LevelButtonIdle(Setting_panel* panel) {
+    stage::MenuItem* level = panel->button(Setting_panel::kLevel);
+    return level && !level->is_busy() && !level->visible();
 }
 
 // Presses Back: every effect stops first, then "tap.mp3" plays; `loop`, when not 0, is an effect that must be
