@@ -27,7 +27,6 @@ using namespace cradle;
 namespace {
 
 constexpr Vec2 kBigCradle{614, 367};
-constexpr Vec2 kDone{855.5f, 624};
 constexpr Vec2 kListOpen{230, 150};
 constexpr Vec2 kCentre{512, 384};
 constexpr Vec2 kNo{462, 284}, kYes{562, 284};
