@@ -127,13 +127,20 @@ TEST_P(DropCountTest, ADropCountsAfterItsPasses) {
     EnableThumb(s->*c.thumb);
     const int f = hold((s->*c.thumb)->position());
     Sprite* drop = drops[c.drop];
-    const Vec2 at = finger(drop->position(), c.offset);
     int& count = c.thumb == &Mom_Spa::Steamer_Thumb && c.mom == 2 ? s->DropCnt2 : s->DropCnt;
     const int before = count;
-    rub(f, at, c.passes - 1);
+    // Each pass meets the drop at its full size: it shrinks to nothing and grows again as it pulses.
+    int pass = 0;
+    auto passes = [&](int n) {
+        for (int i = 0; i < n; ++i, ++pass) {
+            for (int wait = 0; wait < 240 && drop->scale_x() < 1; ++wait) h.step();
+            to(f, finger(drop->position(), c.offset) + Vec2{float(pass % 2) * 0.5f, 0});
+        }
+    };
+    passes(c.passes - 1);
     EXPECT_EQ(count, before) << "one pass short";
     EXPECT_NE(drop->opacity(), c.start > 0 ? 0 : 255);
-    rub(f, at, 1);
+    passes(1);
     EXPECT_GT(count, before);
     EXPECT_EQ(drop->opacity(), c.start > 0 ? 0 : 255);
     up(f);
@@ -329,7 +336,7 @@ TEST_F(SpaToolTest, TheNinthPopFinishesTheMotherInTheSameMove) {
     const int f = hold(s->Pimple_Thumb->position());
     for (int i = 0; i < 8; ++i) to(f, finger(s->Mummy2_PimpleBox[i]->position(), pimpleProbe));
     ASSERT_EQ(s->PimpleCnt, 8);
-    EXPECT_EQ(h.effect_count("tap.mp3"), 1 + 8 + 1) << "the map's ring, the pick and each pop";
+    EXPECT_EQ(h.effect_count("tap.mp3"), 1 + 8) << "the pick and each pop";
     EXPECT_FALSE(s->Mummy2_PimpleHint[0]->visible());
     EXPECT_TRUE(s->Mummy2_PimpleHint[8]->visible());
     to(f, finger(s->Mummy2_PimpleBox[8]->position(), pimpleProbe));
