@@ -165,9 +165,10 @@ private:
 // A child's play by looking alone: touches the thumb that shows ready and moves its tool so that the tool's
 // picture lies on the pictures the tool is for, on both mothers in turn (the one served reacts), until the tool
 // no longer follows the finger. It reads no tool or mother number and aims at no hit cell, box or rectangle:
-// only at drawn pixels. Faces are where the dirt was drawn; the eye mask and the slices are put with the
-// middle of their picture on the middle of the drawn eyes; the other tools are rubbed over their targets
-// in every place where some of their pixels lie on the target's.
+// only at drawn pixels. Faces are where the dirt was drawn and the eyes are the drawn whites (the left eye their
+// left half); the eye mask and the slices are put with the middle of their picture on the middle of the eyes
+// or of an eye; the other tools are rubbed over their targets in every place where some of their pixels lie
+// on the target's.
 class LookPlayer {
 public:
     LookPlayer(GameHarness& h, Mom_Spa* s) : h(h), s(s) {}
@@ -257,10 +258,9 @@ private:
                             pick(&Mom_Spa::Mummy1_Dust3, &Mom_Spa::Mummy2_Dust3, m)},
                            2, true);
     }
+    // The drawn eyes: the white of both eyes, the left eye its left half and the right eye its right half.
     drawn::Mask eyes(int m) const {
-        return drawn::Mask({pick(&Mom_Spa::Mummy1_EyeWhite, &Mom_Spa::Mummy2_EyeWhite, m),
-                            pick(&Mom_Spa::Mummy1_EyeBall, &Mom_Spa::Mummy2_EyeBall, m)},
-                           2, true);
+        return drawn::Mask({pick(&Mom_Spa::Mummy1_EyeWhite, &Mom_Spa::Mummy2_EyeWhite, m)}, 2, true);
     }
     std::vector<const Sprite*> list(const Mom_Spa::Nine& nine) const { return {nine.begin(), nine.end()}; }
     std::vector<const Sprite*> dropsOf(int m) const {
@@ -285,12 +285,11 @@ private:
         return true;
     }
 
-    // Puts the middle of the tool's picture on `middle`, wiggling a little.
+    // Puts the middle of the tool's picture on `middle`, with the tremble of a hand.
     bool lay(Sprite* use, stage::Vec2 middle) {
         const stage::Vec2 f = middle - toolMiddle();
-        for (stage::Vec2 w : {stage::Vec2{0, 0}, stage::Vec2{3, 0}, stage::Vec2{-3, 0}, stage::Vec2{0, 3},
-                              stage::Vec2{0, -3}, stage::Vec2{6, 0}, stage::Vec2{-6, 0}, stage::Vec2{0, 6},
-                              stage::Vec2{0, -6}})
+        for (stage::Vec2 w : {stage::Vec2{0, 0}, stage::Vec2{2, 0}, stage::Vec2{-2, 0}, stage::Vec2{0, 2},
+                              stage::Vec2{0, -2}})
             if (!moveTo(use, f + w)) return false;
         return true;
     }
@@ -322,13 +321,12 @@ private:
                         if (!lay(use, eyes(m).centre())) return true;
                         break;
                     case Aim::slices: {
-                        // Each drawn eye of the eyeball picture that no slice lies on yet.
-                        const drawn::Mask balls({pick(&Mom_Spa::Mummy1_EyeBall, &Mom_Spa::Mummy2_EyeBall, m)}, 2, true);
+                        // Each drawn eye that no slice lies on yet.
                         const drawn::Mask slices({s->Mummy1_Cucumber1, s->Mummy1_Cucumber2, s->Mummy2_Cucumber1,
                                                   s->Mummy2_Cucumber2});
-                        const float middle = balls.centre().x;
                         for (bool left : {true, false}) {
-                            const stage::Vec2 eye = balls.side(middle, left).centre();
+                            const drawn::Mask both = eyes(m);
+                            const stage::Vec2 eye = both.side(both.box().mid_x(), left).centre();
                             if (slices.at(eye)) continue;
                             if (!lay(use, eye)) return true;
                         }

@@ -239,9 +239,11 @@ TEST_F(MomSpaTest, TheSteamerMustAlsoBeVisible) {
     up(f);
 }
 
-TEST_F(MomSpaTest, TheShowerStopsAnOlderLoopBeforeStartingItsOwn) {
+// Every release stops the loop and a second finger is not heard, so no touch picks the shower while another
+// loop runs: the older loop is planted. The pick stops it before starting its own.
+TEST_F(MomSpaTest, TheShowersPickStopsAPlantedOlderLoop) {
     open();
-    EnableThumb(s->Shower_Thumb);
+    reachThumb(s->Shower_Thumb);
     s->SoundId = audio().play_effect("towel.mp3", true);
     const EffectId old = s->SoundId;
     const int f = hold(s->Shower_Thumb->position());
@@ -506,28 +508,51 @@ TEST_F(MomSpaTest, PimpleHintsMarkOnlyUnpoppedPimplesAndGoWithTheRelease) {
 
 // ---- playing it through ----------------------------------------------------------------------------------------
 
-TEST_F(MomSpaTest, AChildFinishesTheSpaByTouchesAlone) {
+// The one play of the whole level: a child who goes by the drawn pictures alone (LookPlayer) finishes it, each
+// drag doing its tool's work, and the level ends with its panel signalled once and nothing left playing.
+TEST_F(MomSpaTest, AChildFinishesTheSpaByLookingAlone) {
+    h.random().seed(20261227);
     open();
-    SpaPlayer play(h, s);
-    int drags = 0, moves = 0;
-    while (drags < 60 && play.drag(moves)) {
+    LookPlayer play(h, s);
+    int drags = 0;
+    std::string tool;
+    while (drags < 60 && play.readyTool()) {
         ++drags;
-        ASSERT_LT(moves, 4000) << "tool " << s->ToolNo << " never finished, drag " << drags;
+        ASSERT_TRUE(play.drag(tool)) << "the " << tool << " put on its pictures did not do its work (drag " << drags
+                                     << ")";
     }
     // Soap, shower, towel and the masks' rounds (9 tools x 2 mothers), set 4 (3 x 2), four slices, the
     // steamer and the last towel (2).
     EXPECT_EQ(drags, 18 + 6 + 4 + 1 + 2);
+    EXPECT_EQ(s->NextNo, 6);
     h.advance(2);
     Setting_panel* panel = h.panel();
     ASSERT_NE(panel, nullptr);
     EXPECT_EQ(panel->Panel_Open, 1);
-    EXPECT_EQ(panel->button(Setting_panel::kLevel)->running_actions(), 1) << "opened once";
-    EXPECT_EQ(play.readyThumb(), nullptr);
+    EXPECT_EQ(panel->button(Setting_panel::kLevel)->running_actions(), 1) << "signalled once";
+    EXPECT_EQ(play.readyTool(), nullptr);
     for (Sprite* t : {s->Cucumber_Thumb, s->Steamer_Thumb, s->Towel_Thumb}) {
         EXPECT_EQ(t->opacity(), 200);
         EXPECT_GT(t->position().x, 0);
     }
-    EXPECT_TRUE(h.audio().playing().empty() || h.audio().playing().back().file == "done.mp3");
+    // Every cover, dirt layer and hair is gone, every pimple popped, every drop dry.
+    for (Sprite* dirt : {s->Mummy1_Dust1, s->Mummy1_Dust2, s->Mummy1_Dust3, s->Mummy2_Dust1, s->Mummy2_Dust2,
+                         s->Mummy2_Dust3, s->Mummy1_Soap, s->Mummy2_Soap, s->Mummy1_Mask1, s->Mummy2_Mask1,
+                         s->Mummy1_Mask2, s->Mummy2_Mask2, s->Mummy1_EyeDirt, s->Mummy2_EyeDirt})
+        EXPECT_EQ(dirt->opacity(), 0);
+    for (int i = 0; i < Mom_Spa::kPimples; ++i) {
+        EXPECT_EQ(s->Mummy1_PimpleBox[i]->tag(), 2);
+        EXPECT_EQ(s->Mummy2_PimpleBox[i]->tag(), 2);
+        EXPECT_FALSE(s->Mummy1_EyeHair[i]->visible());
+        EXPECT_FALSE(s->Mummy2_EyeHair[i]->visible());
+    }
+    for (Sprite* d : s->Mummy1_Drop) EXPECT_EQ(d->opacity(), 0);
+    for (Sprite* d : s->Mummy2_Drop) EXPECT_EQ(d->opacity(), 0);
+    // No tool's loop plays on.
+    EXPECT_EQ(s->SoundId, 0u);
+    for (const auto& e : h.audio().playing()) EXPECT_FALSE(e.loop) << e.file << " still loops";
+    // Back still leaves for the map.
+    ExpectBackLeavesForTheMap(h, 1);
 }
 
 // ---- cancelled touches and Back ---------------------------------------------------------------------------------
