@@ -64,7 +64,23 @@ protected:
             for (int x = 0; x < book->Canvas->width(); ++x) n += book->Canvas->pixel(x, y).a > 0;
         return n;
     }
+    // Canvas pixels whose colour or alpha is not the blank canvas's (0, 0, 0, 0).
+    int changedPixels() {
+        int n = 0;
+        for (int y = 0; y < book->Canvas->height(); ++y)
+            for (int x = 0; x < book->Canvas->width(); ++x) {
+                const Rgba8 c = book->Canvas->pixel(x, y);
+                n += c.r != 0 || c.g != 0 || c.b != 0 || c.a != 0;
+            }
+        return n;
+    }
     Node* sticker(int tag) { return book->child_by_tag(tag); }
+    // Play rooms built so far (each writes the boy's clips to the log once).
+    int roomsBuilt() {
+        int n = 0;
+        for (const auto& line : h.logs()) n += line.text == "Animations of the skeleton:";
+        return n;
+    }
 
     GameHarness h;
     Book* book = nullptr;
@@ -79,7 +95,7 @@ struct StrokeCase {
     std::vector<Vec2> moves;
     std::vector<Vec2> painted;  // canvas pixels that take paint
     std::vector<Vec2> clean;    // canvas pixels that stay transparent
-    bool nothing = false;       // the canvas stays wholly transparent
+    bool nothing = false;       // the canvas stays as blank as it was: no pixel changes, colour or alpha
 };
 std::ostream& operator<<(std::ostream& os, const StrokeCase& c) { return os << c.name; }
 
@@ -103,7 +119,7 @@ const StrokeCase kStrokes[] = {
      {{400, 300}, {400, 400}}, {{220, 400}}},
     {"the brush skips a drag point outside the canvas", Book::kBrush, {400, 300}, {{400, 640}},
      {{400, 300}}, {{400, 640}}},
-    {"an eraser stroke on a blank canvas draws nothing", Book::kEraser, {400, 300}, {{500, 300}}, {}, {}, true},
+    {"an eraser stroke on a blank canvas changes nothing", Book::kEraser, {400, 300}, {{500, 300}}, {}, {}, true},
 };
 
 TEST_P(ColorBookStrokes, DrawStampsWhereThePageAllows) {
@@ -111,7 +127,7 @@ TEST_P(ColorBookStrokes, DrawStampsWhereThePageAllows) {
     if (c.tool != Book::kPencil) tool(c.tool);
     stroke(c.from, c.moves);
     if (c.nothing) {
-        EXPECT_EQ(paintedPixels(), 0);
+        EXPECT_EQ(changedPixels(), 0);
     }
     for (Vec2 p : c.painted) EXPECT_GT(alpha(p), 0) << "paint at " << p.x << "," << p.y;
     for (Vec2 p : c.clean) EXPECT_EQ(alpha(p), 0) << "no paint at " << p.x << "," << p.y;
@@ -135,6 +151,10 @@ TEST_F(ColorBookTest, PencilAndBrushPaintInTheChosenColourAndSize) {
     const Size stamp = Sprite::create("Draw_brush_use1.png")->content_size();
     stroke({600, 300}, {});
     EXPECT_GT(alpha({600, 300}), 0);
+    const Rgba8 brushRed = book->Canvas->pixel(600, 300);
+    EXPECT_GT(brushRed.r, 200) << "the brush's first colour, red";
+    EXPECT_LT(brushRed.g, 40);
+    EXPECT_LT(brushRed.b, 40);
     EXPECT_EQ(alpha({600 + stamp.w * 0.25f + 3, 300}), 0);
     EXPECT_EQ(alpha({600, 300 + stamp.h * 0.25f + 3}), 0);
 }
@@ -372,11 +392,17 @@ TEST_F(ColorBookTest, ListItemsChooseByTheirTags) {
     const Vec2 from = itemPoint(book->PencilColorList, 102);
     h.drag(from, from + Vec2(0, 120), 0.3);
     EXPECT_EQ(book->PencilColorNo, 3);
-    // The chosen colour paints.
+    // The chosen colours paint: the pencil's blue, and the brush's orange (255, 127, 0).
     stroke({300, 300}, {{340, 300}});
     const Rgba8 blue = book->Canvas->pixel(320, 300);
     EXPECT_GT(blue.b, 200);
     EXPECT_LT(blue.r, 40);
+    tool(Book::kBrush);
+    stroke({600, 300}, {});
+    const Rgba8 orange = book->Canvas->pixel(600, 300);
+    EXPECT_GT(orange.r, 200);
+    EXPECT_NEAR(orange.g, orange.r / 2, 12);
+    EXPECT_LT(orange.b, 40);
 }
 
 TEST_F(ColorBookTest, EachVisitShowsOneOfTenPagesAtRandom) {
@@ -423,6 +449,7 @@ TEST_F(ColorBookTest, APlayThroughByTouches) {
     h.tap(kToolPos[4]);
     EXPECT_EQ(paintedPixels(), 0);
     EXPECT_EQ(sticker(500), nullptr);
+    const int rooms = roomsBuilt();
     h.audio().clear_events();
     h.tap(kBackButton);
     EXPECT_EQ(h.effect_count("tap.mp3"), 1);
@@ -431,6 +458,9 @@ TEST_F(ColorBookTest, APlayThroughByTouches) {
     h.advance(0.25);
     ASSERT_NE(h.screen<Instrument_Viwe>(), nullptr);
     EXPECT_FALSE(h.in_transition());
+    h.advance(1);
+    EXPECT_EQ(roomsBuilt(), rooms + 1) << "one play room";
+    EXPECT_EQ(h.scene_count(), 1u);
 }
 
 }  // namespace
