@@ -262,7 +262,6 @@ private:
     drawn::Mask eyes(int m) const {
         return drawn::Mask({pick(&Mom_Spa::Mummy1_EyeWhite, &Mom_Spa::Mummy2_EyeWhite, m)}, 2, true);
     }
-    std::vector<const Sprite*> list(const Mom_Spa::Nine& nine) const { return {nine.begin(), nine.end()}; }
     std::vector<const Sprite*> dropsOf(int m) const {
         const auto& d = m == 1 ? s->Mummy1_Drop : s->Mummy2_Drop;
         return {d.begin(), d.end()};
