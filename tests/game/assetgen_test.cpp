@@ -8,6 +8,7 @@
 #include <fstream>
 #include <iterator>
 #include <map>
+#include <set>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -162,6 +163,11 @@ void expect_shape(const std::string& name, const Picture& p, const ojson& entry)
         EXPECT_EQ(p.alpha(cx, cy), 255);
         EXPECT_GT(p.alpha(0, cy), 0);
         EXPECT_LT(p.alpha(0, cy), 255);
+    } else if (shape == "hair") {
+        // A rounded crown and tips along the bottom edge.
+        EXPECT_EQ(p.alpha(0, 0), 0);
+        EXPECT_EQ(p.alpha(p.w - 1, 0), 0);
+        EXPECT_GT(p.alpha(cx, cy), 0);
     } else if (shape == "holes") {
         EXPECT_EQ(p.alpha(p.w / 4, p.h / 4), 0);
         EXPECT_GT(p.alpha(cx, cy), 0);
@@ -193,7 +199,8 @@ TEST(GeneratedAssets, PicturesHaveTheirSizesAndShapes) {
         EXPECT_EQ(p.w, entry["w"].get<int>()) << name;
         EXPECT_EQ(p.h, entry["h"].get<int>()) << name;
         const bool look = entry.contains("look") && !entry["look"].is_null() && have_emoji_font();
-        if (look && !entry.contains("color") && !entry.contains("shape")) expect_look(name, p);
+        if (entry.contains("parts")) EXPECT_GT(p.w * p.h - p.transparent(), p.w * p.h / 50) << name << ": a drawing";
+        else if (look && !entry.contains("color") && !entry.contains("shape")) expect_look(name, p);
         else expect_shape(name, p, entry);
     }
 }
@@ -547,7 +554,7 @@ TEST(AssetTool, DrawsLooksFittedInTheirBoxes) {
     EXPECT_GT(page.transparent(), 0);
 }
 
-// A look that cannot be drawn gives today's labelled box and one line naming the entry; the run goes on.
+// A look that cannot be drawn gives its box and one line naming the entry; the run goes on.
 TEST(AssetTool, LooksThatCannotBeDrawnGiveTheBoxAndOneLineEach) {
     Tool t;
     const std::string bad_utf8 = "\xff\xfe";
@@ -577,7 +584,7 @@ TEST(AssetTool, LooksThatCannotBeDrawnGiveTheBoxAndOneLineEach) {
         SCOPED_TRACE(name);
         const Picture p = t.picture(name);
         ASSERT_TRUE(p.ok());
-        EXPECT_EQ(p.transparent(), 0) << "the labelled box is solid";
+        EXPECT_EQ(p.transparent(), 0) << "the box is solid";
     }
     EXPECT_TRUE(t.has("Slots.png"));
     if (have_emoji_font()) {
@@ -630,6 +637,214 @@ TEST(AssetTool, SaysWordsOrFallsBackToTheTone) {
     ASSERT_EQ(t.run(manifest, true, kEmoji, "--no-speech"), 0);
     EXPECT_EQ(t.lines_naming("yum.mp3"), 1) << t.log;
     EXPECT_EQ(read_file(t.dir / "out" / "yum.mp3").size(), tone.size());
+}
+
+// The colours a picture (or one box of it) shows: the distinct RGB of its visible pixels.
+std::set<uint32_t> colours_in(const Picture& p, int x0 = 0, int y0 = 0, int w = -1, int h = -1) {
+    if (w < 0) w = p.w, h = p.h;
+    std::set<uint32_t> out;
+    for (int y = y0; y < y0 + h; ++y)
+        for (int x = x0; x < x0 + w; ++x) {
+            const uint8_t* px = &p.rgba[(std::size_t(y) * p.w + x) * 4];
+            if (px[3] > 0) out.insert(uint32_t(px[0]) << 16 | uint32_t(px[1]) << 8 | px[2]);
+        }
+    return out;
+}
+
+// Regions of a generated atlas: name -> x, y, w, h.
+std::map<std::string, std::vector<int>> atlas_regions(const fs::path& atlas) {
+    std::map<std::string, std::vector<int>> out;
+    std::istringstream lines(read_file(atlas));
+    std::string line;
+    while (std::getline(lines, line)) {
+        std::istringstream f(line);
+        std::string word, r;
+        int x, y, w, h;
+        if (f >> word && word == "region" && f >> r >> x >> y >> w >> h) out[r] = {x, y, w, h};
+    }
+    return out;
+}
+
+const uint8_t* pixel(const Picture& p, int x, int y) { return &p.rgba[(std::size_t(y) * p.w + x) * 4]; }
+
+// No file name is written on a picture or a skeleton slot: a box without a look shows its colour and the
+// darker shade of its border, nothing else.
+TEST(AssetTool, BoxesWithoutALookShowTheirColourAlone) {
+    Tool t;
+    ASSERT_EQ(t.run(R"({
+      "pictures": {
+        "Spa_progressbar_back.png": { "w": 300, "h": 30, "color": "#5d4037" },
+        "main_screen_bg.png":       { "w": 400, "h": 300, "color": "#f3c6d8", "shape": "frame", "inset": [100, 60] },
+        "Unnamed_colour_box.png":   { "w": 240, "h": 60 },
+        "No_glyph_here.png":        { "w": 240, "h": 60, "look": "A" }
+      },
+      "skeletons": { "Rig.json": { "slots": [ { "name": "Hair_f_blue", "w": 130, "h": 40, "color": "#5d4037" },
+                                              { "name": "Shadow", "w": 220, "h": 40, "color": "#9e9e9e" },
+                                              { "name": "Lost_look", "w": 150, "h": 40, "look": "B" } ] } }
+    })"),
+              0)
+        << t.log;
+    for (const char* name :
+         {"Spa_progressbar_back.png", "main_screen_bg.png", "Unnamed_colour_box.png", "No_glyph_here.png"}) {
+        const Picture p = t.picture(name);
+        ASSERT_TRUE(p.ok()) << name;
+        EXPECT_EQ(colours_in(p).size(), 2u) << name << ": its colour and its border, no writing";
+    }
+    const Picture page = t.picture("Rig.png");
+    ASSERT_TRUE(page.ok());
+    const auto regions = atlas_regions(t.dir / "out" / "Rig.atlas");
+    ASSERT_EQ(regions.size(), 3u);
+    for (const auto& [slot, r] : regions)
+        EXPECT_EQ(colours_in(page, r[0], r[1], r[2], r[3]).size(), 2u) << slot << ": its colour and its border";
+}
+
+// Hair: a rounded crown, strands, and tips along the bottom, in its colour and a darker shade only.
+TEST(AssetTool, HairIsALockWithStrandsAndTips) {
+    Tool t;
+    ASSERT_EQ(t.run(R"({
+      "pictures": { "fringe.png": { "w": 130, "h": 40, "color": "#5d4037", "shape": "hair" },
+                    "bunch.png":  { "w": 40, "h": 60, "color": "#3e2723", "shape": "hair" } },
+      "skeletons": { "Head.json": { "slots": [ { "name": "H_back_b", "w": 150, "h": 170, "color": "#6d4c41",
+                                                 "shape": "hair" } ] } }
+    })"),
+              0)
+        << t.log;
+    for (const char* name : {"fringe.png", "bunch.png"}) {
+        SCOPED_TRACE(name);
+        const Picture p = t.picture(name);
+        ASSERT_TRUE(p.ok());
+        EXPECT_EQ(p.alpha(0, 0), 0);
+        EXPECT_EQ(p.alpha(p.w - 1, 0), 0);
+        EXPECT_GT(p.alpha(p.w / 2, p.h / 2), 0);
+        // The bottom row is tips and gaps between them.
+        int tips = 0;
+        for (int x = 1; x < p.w; ++x) tips += p.alpha(x, p.h - 1) > 0 && p.alpha(x - 1, p.h - 1) == 0;
+        EXPECT_GE(tips, 3);
+        EXPECT_EQ(colours_in(p).size(), 2u);
+    }
+    // Strands: the darker shade inside the lock, away from its outline.
+    const Picture fringe = t.picture("fringe.png");
+    const uint8_t* fill = pixel(fringe, 8, fringe.h / 2);
+    int strands = 0;
+    for (int x = 8; x < fringe.w - 8; ++x) {
+        const uint8_t* px = pixel(fringe, x, fringe.h / 2);
+        strands += px[3] > 0 && px[0] < fill[0];
+    }
+    EXPECT_GE(strands, 3);
+    const Picture page = t.picture("Head.png");
+    const auto r = atlas_regions(t.dir / "out" / "Head.atlas").at("H_back_b");
+    EXPECT_EQ(page.alpha(r[0], r[1]), 0) << "the slot is drawn as hair, not as a box";
+    EXPECT_GT(page.alpha(r[0] + r[2] / 2, r[1] + r[3] / 2), 0);
+}
+
+// Parts: shapes in order at their centres, the entry's colour by default, holes, tones, borderless parts, a
+// backing, and a drawing fitted from its own box (a thumb of the thing).
+TEST(AssetTool, PartsDrawAFigure) {
+    Tool t;
+    const std::string face = R"([
+        { "shape": "circle", "x": 50, "y": 60, "w": 100, "h": 120 },
+        { "shape": "circle", "x": 30, "y": 50, "w": 20, "h": 14, "clear": true },
+        { "shape": "dot", "x": 50, "y": 90, "w": 40, "h": 20, "color": [120, 90, 70, 128] },
+        { "shape": "rect", "x": 50, "y": 5, "w": 30, "h": 10, "tone": -0.5, "edge": false } ])";
+    ASSERT_EQ(t.run(R"({
+      "pictures": {
+        "face.png": { "w": 100, "h": 120, "color": "#f6c9a8", "parts": )" +
+                    face + R"( },
+        "thumb.png": { "w": 60, "h": 30, "color": "#f6c9a8", "backing": "#fff59d", "parts_box": [100, 120],
+                       "parts": )" +
+                    face + R"( },
+        "bad_part.png": { "w": 10, "h": 10, "parts": [ { "shape": "circle", "w": 0, "h": 4 } ] },
+        "not_a_list.png": { "w": 10, "h": 10, "parts": "circle" },
+        "bad_box.png": { "w": 10, "h": 10, "parts_box": [0, 4], "parts": [ { "w": 2, "h": 2 } ] }
+      }
+    })"),
+              0)
+        << t.log;
+    const Picture f = t.picture("face.png");
+    ASSERT_TRUE(f.ok());
+    EXPECT_EQ(f.alpha(0, 0), 0) << "round, not a box";
+    const uint8_t* skin = pixel(f, 70, 60);
+    EXPECT_EQ(skin[0], 0xf6);
+    EXPECT_EQ(skin[1], 0xc9);
+    EXPECT_EQ(f.alpha(30, 50), 0) << "a hole";
+    const uint8_t* dirt = pixel(f, 50, 90);
+    EXPECT_EQ(dirt[3], 255) << "dirt blends over the face";
+    EXPECT_LT(dirt[0], skin[0]);
+    const uint8_t *band = pixel(f, 50, 5), *band_edge = pixel(f, 36, 1);
+    EXPECT_NEAR(band[0], 0xf6 / 2, 1) << "toned halfway to black";
+    EXPECT_EQ(std::vector<uint8_t>(band, band + 4), std::vector<uint8_t>(band_edge, band_edge + 4)) << "no border";
+
+    const Picture th = t.picture("thumb.png");
+    ASSERT_TRUE(th.ok());
+    const uint8_t *back = pixel(th, 5, 15), *mid = pixel(th, 30, 18);
+    EXPECT_EQ(back[0], 0xff);
+    EXPECT_EQ(back[1], 0xf5);
+    EXPECT_NEAR(mid[1], 0xc9, 6) << "the face, shrunk into the thumb";
+    for (const char* bad : {"bad_part.png", "not_a_list.png", "bad_box.png"}) {
+        EXPECT_FALSE(t.has(bad)) << bad;
+        EXPECT_GE(t.lines_naming(bad), 1) << bad << "\n" << t.log;
+    }
+}
+
+// A slot marked hidden is clear in the set-up pose; a clip shows, hides or colours the slots it names, held
+// through the clip, and leaves the others to the set-up pose.
+TEST(AssetTool, ClipsShowHideAndColourTheSlotsTheyName) {
+    Tool t;
+    ASSERT_EQ(t.run(R"({
+      "skeletons": {
+        "Mother.json": {
+          "slots": [ { "name": "Body", "w": 20, "h": 20 }, { "name": "Baby", "w": 10, "h": 10, "hidden": true },
+                     { "name": "Tear", "w": 4, "h": 4, "hidden": true } ],
+          "clips": [ { "name": "Without_Baby", "duration": 1, "hide": ["Baby"] },
+                     { "name": "Idle", "duration": 1, "show": ["Baby"] },
+                     { "name": "Cry", "duration": 1, "show": ["Baby", "Tear"], "colors": { "Body": "#ff8080" },
+                       "color_slots": ["Body"] },
+                     { "name": "Still", "duration": 1 } ] },
+        "BothWays.json": { "slots": [ { "name": "A", "w": 4, "h": 4 } ],
+                           "clips": [ { "name": "X", "duration": 1, "show": ["A"], "hide": ["A"] } ] },
+        "ShowsUnknown.json": { "slots": [ { "name": "A", "w": 4, "h": 4 } ],
+                               "clips": [ { "name": "X", "duration": 1, "show": ["Z"] } ] },
+        "BadColour.json": { "slots": [ { "name": "A", "w": 4, "h": 4 } ],
+                            "clips": [ { "name": "X", "duration": 1, "colors": { "A": "red" } } ] },
+        "BadHidden.json": { "slots": [ { "name": "A", "w": 4, "h": 4, "hidden": "yes" } ] }
+      }
+    })"),
+              0)
+        << t.log;
+    for (const char* bad : {"BothWays.json", "ShowsUnknown.json", "BadColour.json", "BadHidden.json"}) {
+        EXPECT_FALSE(t.has(bad)) << bad;
+        EXPECT_GE(t.lines_naming(bad), 1) << bad << "\n" << t.log;
+    }
+    stage::Ref<stage::SkeletonData> data(
+        stage::SkeletonData::load((t.dir / "out" / "Mother.json").string(), (t.dir / "out" / "Mother.atlas").string()));
+    ASSERT_FALSE(data->empty());
+    stage::Ref<stage::SkeletonNode> mother(stage::SkeletonNode::create(data.get()));
+    auto alpha = [&](const char* slot) { return mother->slot_color(slot)->a; };
+    EXPECT_EQ(alpha("Body"), 1);
+    EXPECT_EQ(alpha("Baby"), 0);
+    EXPECT_EQ(alpha("Tear"), 0);
+    auto play = [&](const char* clip, double at) {
+        mother->set_clip(0, clip, true);
+        mother->step_media(at);
+    };
+    play("Idle", 0.02);
+    EXPECT_EQ(alpha("Baby"), 1);
+    mother->step_media(0.97);
+    EXPECT_EQ(alpha("Baby"), 1) << "held to the clip's end";
+    EXPECT_EQ(alpha("Tear"), 0);
+    play("Without_Baby", 0.5);
+    EXPECT_EQ(alpha("Baby"), 0);
+    play("Cry", 0.02);
+    EXPECT_EQ(alpha("Baby"), 1);
+    EXPECT_EQ(alpha("Tear"), 1);
+    EXPECT_NEAR(mother->slot_color("Body")->g, 128 / 255.0, 0.01);
+    mother->step_media(0.48);
+    EXPECT_NEAR(mother->slot_color("Body")->g, 128 / 255.0 * 0.85, 0.01) << "the tint at the middle";
+    EXPECT_EQ(alpha("Body"), 1);
+    play("Still", 0.5);
+    EXPECT_EQ(alpha("Baby"), 0) << "back to the set-up pose";
+    EXPECT_EQ(mother->slot_color("Body")->g, 1);
+    stage::AutoreleasePool::drain();
 }
 
 }  // namespace

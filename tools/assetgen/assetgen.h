@@ -80,7 +80,7 @@ struct Box {
 
 // A shape mask plus where its label may go.
 struct Shape {
-    std::string kind = "rect";  // rect | circle | ring | frame | holes | dot
+    std::string kind = "rect";  // rect | circle | ring | frame | holes | dot | hair
     double inner = 0.72;        // ring: inner radius over outer radius
     double inset_x = 0, inset_y = 0;  // frame: width of the border band
 };
@@ -91,7 +91,8 @@ Colour colour_for_name(const std::string& name);
 std::optional<Shape> parse_shape(const json& entry, int w, int h, const std::string& what);
 bool positive_size(const json& entry, const std::string& what, int& w, int& h);
 
-// Draws a labelled box of the given shape onto the canvas at the box.
+// Draws a box of the given shape onto the canvas at the box, with `label` written in its middle when not empty
+// (placeholders pass none: no picture shows its name).
 void draw_labelled(Canvas& c, const Box& at, const Shape& shape, Colour fill, const std::string& label, Fonts& fonts);
 
 // A look: one emoji drawn by the colour font, cropped to its visible pixels. Nullopt when the text is empty,
@@ -103,6 +104,15 @@ void draw_fitted(Canvas& c, const Box& at, const Canvas& src);
 void draw_badge(Canvas& c, const Box& at, const std::string& text, Fonts& fonts);
 // The part of a box a look takes over a backing of the given shape (inside a disc, a little in from a box).
 Box look_room(const Box& at, const Shape& backing);
+// Hair: whether pixel (x, y) of a w x h box is on the lock, and its strands drawn over a drawn lock.
+bool in_hair(int w, int h, int x, int y);
+void draw_strands(Canvas& c, const Box& at, Colour ink);
+// Draws a list of parts (shapes or looks at their centres, in the box's pixels) in order over the canvas;
+// `base` is their colour unless a part gives its own. False (logged) on a bad part.
+bool draw_parts(Canvas& c, const Box& at, const json& parts, Colour base, const std::string& what, Fonts& fonts);
+// A picture entry's `parts`, over its `backing` (drawn as its shape) and fitted from its `parts_box` when given.
+bool draw_figure(Canvas& c, const json& entry, Colour fill, const Shape& shape, const std::string& what,
+                 Fonts& fonts);
 // PNG bytes of the canvas ("" when encoding fails, logged).
 std::string encode_png(const Canvas& c);
 

@@ -528,7 +528,7 @@ TEST_F(BabyFoodTest, TheWishingBabyDrinksTheBottleAndTheOtherBabyCannot) {
     const double drunk = h.time();
     h.touch_up(finger);
     script(false, 6);
-    while (h.time() - drunk < 2.3) h.step();
+    while (h.time() - drunk < 2.3 - 1e-9) h.step();
     EXPECT_EQ(f->CompletCount, 0);
     while (h.time() - drunk < 2.4) h.step();
     EXPECT_EQ(f->CompletCount, 1);
