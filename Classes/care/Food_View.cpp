@@ -891,6 +891,8 @@ void Food_View::cakeTap(Vec2 p) {
 }
 
 void Food_View::cakeDone() {
+    // Done acts once: while the popup closes it is no longer there to be pressed.
+    if (CakePopup->is_busy()) return;
     PlayEffect("tap.mp3");
     DoneButton->stop_all();
     PressBounce(DoneButton, 0.8f, 0.15, false);

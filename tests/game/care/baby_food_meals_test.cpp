@@ -733,8 +733,9 @@ protected:
         drag(mid(f->Jug), at(f->MilkRing) + Vec2{90, 0});
         // The hand points at the bottle: the child shakes it.
         for (int i = 0; i < 300 && !f->PopupHand->visible(); ++i) h.step();
-        tapUntil(f->BottleFront, [&] { return f->BottleFront->is_busy(); });
-        ASSERT_TRUE(f->BottleFront->is_busy()) << "the bottle shakes";
+        // A shake makes the cap whole (255).
+        tapUntil(f->BottleFront, [&] { return f->Cap->opacity() == 255; });
+        ASSERT_EQ(f->Cap->opacity(), 255) << "the bottle shakes";
         for (int i = 0; i < 600 && !(f->FeedingBottle->visible() && f->FeedingBottle->opacity() == 254); ++i)
             h.step();
         h.touch_up(drag(mid(f->FeedingBottle), fingerFor(BabyFood::kMilk, mouth), false, 1));

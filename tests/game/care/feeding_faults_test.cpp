@@ -246,4 +246,33 @@ TEST_P(CakeDoneOnce, ASecondTapWhileThePopupClosesDoesNothing) {
 }
 INSTANTIATE_TEST_SUITE_P(After, CakeDoneOnce, ::testing::Values(0.0, 0.1, 0.2, 0.25));
 
+// ---- the one-baby scene: Done of the cake popup -------------------------------------------------------------
+
+class OneBabyCakeDoneOnce : public FoodScene, public ::testing::WithParamInterface<double> {};
+
+TEST_P(OneBabyCakeDoneOnce, ASecondTapWhileThePopupClosesDoesNothing) {
+    build({4, 3});
+    take(4);
+    h.advance(0.3);
+    for (int c = 2; c <= 4; ++c) choose(c, 1);
+    const Vec2 done = at(food->DoneButton);
+    const int taps = plays("tap.mp3");
+    h.tap(done);
+    EXPECT_EQ(plays("tap.mp3"), taps + 1);
+    h.advance(GetParam());
+    h.tap(done);
+    EXPECT_EQ(plays("tap.mp3"), taps + 1) << "the second tap is not heard";
+    // The plate cake shows once, 0.6 s after the first tap, and stays.
+    bool hidAgain = false;
+    for (double t = GetParam(); t < 0.6 + 2 * h.dt(); t += h.dt()) h.step();
+    ASSERT_TRUE(food->PlateCake->visible());
+    for (int i = 0; i < 60; ++i) {
+        h.step();
+        hidAgain = hidAgain || !food->PlateCake->visible();
+    }
+    EXPECT_FALSE(hidAgain);
+    EXPECT_EQ(food->CakePopup->scale_x(), 0) << "closed";
+}
+INSTANTIATE_TEST_SUITE_P(After, OneBabyCakeDoneOnce, ::testing::Values(0.0, 0.1, 0.2, 0.25));
+
 }  // namespace
