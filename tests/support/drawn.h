@@ -55,8 +55,7 @@ inline bool PictureAt(const Sprite* s, Vec2 world, const stage::Affine& inverse)
 class Mask {
 public:
     Mask() = default;
-    explicit Mask(const std::vector<const Sprite*>& sprites, float step = 2, bool evenHidden = false)
-        : step_(step) {
+    explicit Mask(const std::vector<const Sprite*>& sprites, float step = 2, bool evenHidden = false) : step_(step) {
         struct Part {
             const Sprite* s;
             stage::Affine inverse;
@@ -139,7 +138,9 @@ public:
     }
 
 private:
-    Vec2 cellCentre(int c, int r) const { return {box_.x + (float(c) + 0.5f) * step_, box_.y + (float(r) + 0.5f) * step_}; }
+    Vec2 cellCentre(int c, int r) const {
+        return {box_.x + (float(c) + 0.5f) * step_, box_.y + (float(r) + 0.5f) * step_};
+    }
     template <class F>
     void forEach(F f) const {
         for (int r = 0; r < rows_; ++r)
