@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <cstdio>
 #include <filesystem>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -263,24 +264,26 @@ private:
         shootGame(n, "end");
     }
 
-    // Each shape dragged to its shadow: the fifth held over the board mid-play, all nine placed at the end.
-    void playShapes(int n, ShapeViwe_minigame* g) {
+    // Up to nine drags from the panel to the point `next` gives (none: the game is over): the fifth held half
+    // way mid-play, all placed at the end.
+    template <class Next>
+    void dragNine(int n, Next next) {
         constexpr Vec2 kPanel{369.5f, 59.5f};
         for (int i = 1; i <= 9; ++i) {
-            if (!g->thumbOnShow()) break;
-            const Vec2 slot = ShapeViwe_minigame::SlotPos(g->thumbOnShow()->tag());
+            const std::optional<Vec2> at = next();
+            if (!at) break;
             if (i == 5) {
                 const int f = h_.touch_down(kPanel);
                 h_.step();
-                h_.touch_move(f, (kPanel + slot) * 0.5f);
+                h_.touch_move(f, (kPanel + *at) * 0.5f);
                 h_.step();
                 shootGame(n, "mid");
-                h_.touch_move(f, slot);
+                h_.touch_move(f, *at);
                 h_.step();
-                h_.touch_up(f, slot);
+                h_.touch_up(f, *at);
                 h_.step();
             } else {
-                h_.drag(kPanel, slot, 0.3);
+                h_.drag(kPanel, *at, 0.3);
                 h_.step();
             }
             h_.advance(0.7);
@@ -289,31 +292,21 @@ private:
         shootGame(n, "end");
     }
 
-    // Each drop carried to its jar (the spot 30 below the finger decides): the fifth held mid-play.
+    // Each shape dragged to its shadow.
+    void playShapes(int n, ShapeViwe_minigame* g) {
+        dragNine(n, [g]() -> std::optional<Vec2> {
+            if (!g->thumbOnShow()) return std::nullopt;
+            return ShapeViwe_minigame::SlotPos(g->thumbOnShow()->tag());
+        });
+    }
+
+    // Each drop carried to its jar (the spot 30 below the finger decides).
     void playColours(int n, Color_learnviwe* g) {
-        constexpr Vec2 kPanel{369.5f, 59.5f}, kProbe{0, 30};
-        for (int i = 1; i <= 9; ++i) {
+        dragNine(n, [g]() -> std::optional<Vec2> {
             const int jar = g->colourOnShow();
-            if (jar == 0) break;
-            const Vec2 at = Color_learnviwe::JarPos(jar) + kProbe;
-            if (i == 5) {
-                const int f = h_.touch_down(kPanel);
-                h_.step();
-                h_.touch_move(f, (kPanel + at) * 0.5f);
-                h_.step();
-                shootGame(n, "mid");
-                h_.touch_move(f, at);
-                h_.step();
-                h_.touch_up(f, at);
-                h_.step();
-            } else {
-                h_.drag(kPanel, at, 0.3);
-                h_.step();
-            }
-            h_.advance(0.7);
-        }
-        h_.advance(3);
-        shootGame(n, "end");
+            if (jar == 0) return std::nullopt;
+            return Color_learnviwe::JarPos(jar) + Vec2{0, 30};
+        });
     }
 
     // Pencil lines in three colours and a few brush stamps mid-play; stickers on the page at the end.
