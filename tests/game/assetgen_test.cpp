@@ -327,7 +327,14 @@ TEST(GeneratedAssets, ParticlesSoundsAndFontsFollowTheManifest) {
         SDL_FreeWAV(buf);
     }
     const std::string system_font = read_file(kFont);
-    for (const ojson& f : m["fonts"]) EXPECT_TRUE(read_file(kAssets / f.get<std::string>()) == system_font) << f;
+    // Each font is a copy of the system font, or of the face its `like` names beside it.
+    for (const ojson& f : m["fonts"]) {
+        const std::string name = f.is_object() ? f["name"].get<std::string>() : f.get<std::string>();
+        const std::string want = f.is_object() ? read_file(fs::path(kFont).parent_path() / f["like"].get<std::string>())
+                                               : system_font;
+        EXPECT_FALSE(want.empty()) << f;
+        EXPECT_TRUE(read_file(kAssets / name) == want) << f;
+    }
 }
 
 // The engine's own loaders accept every generated file, so the placeholders stand in for real art.
