@@ -315,7 +315,9 @@ void BabyFood_View::Char_think() {
     BusyLock(Background, 0.4);
     OpenWishBubble(bubble(WishChar), NumberedName("Food_Hint%d.png", WishNo));
     if (WishNo == kJuice) {
-        // Thirsty until all effects stop (the mixer's second tap, or Back): its id is not kept.
+        // Thirsty until all effects stop (the mixer's second tap, or Back): its id is not kept. No idle due from a
+        // meal of the same baby may cut the clip.
+        cancel(idleKey(WishChar));
         TwinRig::React(baby(WishChar), "Hungry_Tap", true);
         audio().play_effect("Toy_Hungry2.mp3", true);
     }
@@ -672,11 +674,16 @@ void BabyFood_View::moveJug(Vec2 p) {
     JugUse->run(act::sequence({act::wait(1.3), act::rotate_to(0.1, 0), act::move_to(0.3, Jug->position()), act::hide()}));
     JugUse->run(SoundAction::create("juice_pauring.mp3", 1.3));
     Jug->run(act::sequence({act::wait(1.7), act::show()}));
+    // The cap lands on the bottle at 1.9 s, ready (254) as it lands; the hand shows the shake from that moment.
+    // Its click plays on the bottle, so that the sound does not keep the cap busy and the shake refused.
     const Vec2 onBottle = BottleBack->position() + Vec2{-2, 78};
-    Cap->run(act::sequence({act::wait(1.7), act::jump_to(0.2, onBottle, 20, 1), act::fade_to(0.1, kUsed)}));
-    Cap->run(act::sequence({act::wait(1.9), SoundAction::create("tap.mp3", 1.12)}));
+    Cap->run(act::sequence({act::wait(1.7),
+                            act::together({act::jump_to(0.2, onBottle, 20, 1),
+                                           act::sequence({act::wait(0.1), act::fade_to(0.1, kUsed)})}),
+                            act::call([this] { HintHandPulse(PopupHand, {436.5f, 311.5f}, 0, 0.1); })}));
+    BottleFront->run(act::sequence({act::wait(1.9), SoundAction::create("tap.mp3", 1.12)}));
     ToolNo = 0;
-    HintHandPulse(PopupHand, {436.5f, 311.5f}, 1.9, 0.1);
+    StopHintHand(PopupHand);
 }
 
 void BabyFood_View::shake() {
@@ -890,6 +897,8 @@ void BabyFood_View::SetCake(int c, int k) {
 }
 
 void BabyFood_View::cakeDone() {
+    // Done acts once: while the popup closes it is no longer there to be pressed.
+    if (CakePopup->is_busy()) return;
     PlayEffect("tap.mp3");
     PressBounce(DoneButton, 0.8f, 0.15, false);
     CakePopup->run(

@@ -1,5 +1,6 @@
 #include "care/Food_View.h"
 
+#include <algorithm>
 #include <string>
 
 #include "care/Fruit_Cut.h"
@@ -296,6 +297,8 @@ void Food_View::openList(int wish) {
 }
 
 bool Food_View::sidePanelTouch(Vec2 p) {
+    // A fruit thumb still bouncing has already sent its fruit to be cut: until it stops, no fruit thumb answers.
+    const bool fruitChosen = std::any_of(FruitThumbs.begin(), FruitThumbs.end(), [](Sprite* s) { return s->is_busy(); });
     for (int k = 1; k <= kKinds; ++k) {
         Sprite* cookie = CookieThumbs[std::size_t(k - 1)];
         if (cookie->bounds().contains(p) && CookieNo != k) {
@@ -305,9 +308,8 @@ bool Food_View::sidePanelTouch(Vec2 p) {
             PressBounce(cookie, 0.8f, 0.15, false);
             return true;
         }
-        // A fruit thumb still bouncing has already sent its fruit to be cut.
         Sprite* fruit = FruitThumbs[std::size_t(k - 1)];
-        if (fruit->bounds().contains(p) && !fruit->is_busy()) {
+        if (fruit->bounds().contains(p) && !fruitChosen) {
             Eat_Fruit_No = k;
             PlayEffect("button_release.mp3");
             fruit->run(act::sequence(
@@ -794,10 +796,15 @@ void Food_View::moveJug(Vec2 p) {
         {act::wait(1.3), act::rotate_to(0.1, 0), act::move_to(0.3, Jug->position()), act::hide()}));
     JugUse->run(SoundAction::create("juice_pauring.mp3", 1.3));
     Jug->run(act::sequence({act::wait(1.7), act::show()}));
-    Cap->run(act::sequence({act::wait(1.7), act::jump_to(0.2, BottleBack->position(), 20, 1), act::fade_to(0.1, kFilled)}));
-    Cap->run(act::sequence({act::wait(1.9), SoundAction::create("tap.mp3", 1.12)}));
+    // The cap lands on the bottle at 1.9 s, filled (254) as it lands; the hand shows the shake from that moment.
+    // Its click plays on the bottle, so that the sound does not keep the cap busy and the shake refused.
+    Cap->run(act::sequence({act::wait(1.7),
+                            act::together({act::jump_to(0.2, BottleBack->position(), 20, 1),
+                                           act::sequence({act::wait(0.1), act::fade_to(0.1, kFilled)})}),
+                            act::call([this] { HintHandPulse(HintHand, {306, 505}, 0); })}));
+    BottleFront->run(act::sequence({act::wait(1.9), SoundAction::create("tap.mp3", 1.12)}));
     DragNo = kNone;
-    HintHandPulse(HintHand, {306, 505}, 1.9);
+    StopHintHand(HintHand);
 }
 
 void Food_View::shake() {
@@ -884,6 +891,8 @@ void Food_View::cakeTap(Vec2 p) {
 }
 
 void Food_View::cakeDone() {
+    // Done acts once: while the popup closes it is no longer there to be pressed.
+    if (CakePopup->is_busy()) return;
     PlayEffect("tap.mp3");
     DoneButton->stop_all();
     PressBounce(DoneButton, 0.8f, 0.15, false);

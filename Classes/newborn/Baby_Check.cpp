@@ -40,11 +40,6 @@ ParticleSystem* ring(Node* parent, Vec2 at) {
     return r;
 }
 
-// A page thumb's slide: 0.4 s to x at its own height, overshooting.
-void slide(Node* thumb, float x) {
-    thumb->run(act::ease(Ease::back_out, act::move_to(0.4, {x, thumb->position().y})));
-}
-
 // The arrow's double bounce.
 void bounce(Node* arrow) {
     arrow->run(act::sequence(
@@ -170,6 +165,18 @@ bool Baby_Check::init() {
     // A cut-off touch puts the tool back as a lift would, and never turns a page.
     touchListener->on_cancelled = [this](Touch*) { release(); };
     return true;
+}
+
+// A page thumb's slide: 0.4 s to x at its own height, overshooting. A thumb still on its way (a page turned back
+// at once) or tilted (the syrup bottle pouring) moves by the way from where its last slide was taking it, so that
+// the moves add up to its place instead of keeping what the other move had done when this one began.
+void Baby_Check::slide(Node* thumb, float x) {
+    const Vec2 now = thumb->position();
+    const auto last = SlideTo.try_emplace(thumb, now.x).first;
+    const float from = last->second;
+    last->second = x;
+    IntervalAction* move = now.x == from ? act::move_to(0.4, {x, now.y}) : act::move_by(0.4, {x - from, 0});
+    thumb->run(act::ease(Ease::back_out, move));
 }
 
 void Baby_Check::Next_Tap() {
@@ -406,6 +413,8 @@ void Baby_Check::listen(bool boy) {
     Tasks.Mark(boy ? BoyStethoscopeDone : GirlStethoscopeDone);
 
     const float side = boy ? 1.0f : -1.0f;
+    // A check that starts while the last one's rig still leaves takes the rig back from that leave.
+    Stethoscope->stop_all();
     Stethoscope->set_position(boy ? Vec2{954, 500} : Vec2{70, 500});
     Stethoscope->set_scale(0.97f * side, 0.97f);
     Stethoscope->set_visible(true);

@@ -1,5 +1,6 @@
 #pragma once
 #include <cstdint>
+#include <map>
 
 #include "common/LevelFlow.h"
 #include "common/TwinRig.h"
@@ -111,6 +112,9 @@ private:
     friend class ScreenLayer;
     Baby_Check() = default;
 
+    // Where each page thumb's last slide takes it.
+    std::map<stage::Node*, float> SlideTo;
+    void slide(stage::Node* thumb, float x);
     void turnPage(stage::Vec2 p);
     bool pick(stage::Vec2 p, stage::Vec2 inBar);
     void pickMedicine(stage::Vec2 p);

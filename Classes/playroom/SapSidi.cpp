@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "playroom/Instrument_Viwe.h"
+#include "playroom/SnakesBoard.h"
 #include "shell/SoundAction.h"
 #include "action/actions.h"
 #include "audio/audio.h"
@@ -31,31 +32,6 @@ constexpr float kOutlineWidth = 2;
 constexpr int kMessageZ = 5, kPopupZ = 20;
 constexpr double kReplayFade = 0.5, kBackFadeWhite = 0.6;
 
-constexpr int kLadders[SapSidi::kTableSize][2] = {{2, 23}, {6, 45}, {20, 59}, {52, 72}, {57, 96}, {71, 92}, {0, 0}};
-constexpr int kSnakes[SapSidi::kTableSize][2] = {{24, 4}, {29, 8}, {32, 5}, {65, 23}, {75, 47}, {93, 50}, {99, 41}};
-
-// The drawn points of each snake, head to tail.
-const std::vector<Vec2> kSnakePoints[SapSidi::kTableSize] = {
-    {{426.5f, 219.5f}, {446.5f, 220.5f}, {467.5f, 218}, {475, 199}, {461.5f, 180.5f}, {445, 168}, {431.5f, 151},
-     {424, 128}, {423.5f, 108}},
-    {{772.5f, 216.5f}, {792, 211.5f}, {807, 198}, {810, 178}, {791, 169}, {771.5f, 163.5f}, {751.5f, 159},
-     {731, 158}, {711.5f, 152}, {697.5f, 137}, {688, 119}},
-    {{737.5f, 285.5f}, {717, 284}, {700.5f, 269.5f}, {691, 250}, {676, 235}, {657.5f, 222.5f}, {637, 215},
-     {612, 208.5f}, {594.5f, 194.5f}, {579.5f, 180}, {573, 161}, {567.5f, 141.5f}, {554, 123}, {538, 108.5f},
-     {516, 95.5f}, {494.5f, 94}, {494, 94.5f}},
-    {{476.5f, 482}, {456.5f, 483.5f}, {434, 487.5f}, {410.5f, 493.5f}, {390, 495}, {370.5f, 489}, {354, 475.5f},
-     {345.5f, 455.5f}, {346, 434}, {347, 414}, {355, 395}, {364.5f, 376.5f}, {370.5f, 356.5f}, {367.5f, 335.5f},
-     {356.5f, 316.5f}, {352.5f, 296}, {344.5f, 277.5f}, {342, 257.5f}, {339, 256.5f}},
-    {{559, 552.5f}, {580, 549.5f}, {604.5f, 544}, {621.5f, 532.5f}, {635.5f, 517}, {647.5f, 499.5f}, {651, 479.5f},
-     {649.5f, 459.5f}, {643, 440.5f}, {634.5f, 422}, {622.5f, 405.5f}, {612.5f, 387.5f}},
-    {{693.5f, 679}, {713.5f, 671}, {732, 659.5f}, {743, 641.5f}, {747, 619.5f}, {745.5f, 598}, {739, 576.5f},
-     {732, 557}, {724, 535}, {717.5f, 514.5f}, {719.5f, 492}, {725, 472.5f}, {737.5f, 453.5f}, {750.5f, 434.5f},
-     {766.5f, 422.5f}, {774.5f, 404}, {788.5f, 387}},
-    {{278, 671.5f}, {268.5f, 651.5f}, {271, 630.5f}, {275, 610.5f}, {279, 590.5f}, {273, 568.5f}, {262, 551},
-     {256.5f, 531.5f}, {251.5f, 506}, {259, 486.5f}, {262, 465.5f}, {267, 446}, {280.5f, 431}, {280.5f, 407},
-     {271.5f, 388.5f}, {262.5f, 369.5f}, {250, 353.5f}},
-};
-
 // Waiting places beside square 1, and the offsets of two tokens sharing a square.
 constexpr Vec2 kChildWaits{-117, -14}, kComputerWaits{-93, 14}, kShareOffset{12, 14};
 
@@ -80,11 +56,7 @@ Action* GrowAndSettle(double delay) {
 
 Scene* SapSidi::createScene() { return sceneWith<SapSidi>(); }
 
-Vec2 SapSidi::SquarePlace(int n) {
-    const int r = (n - 1) / 10, c = (n - 1) % 10;
-    const int col = r % 2 == 0 ? c : 9 - c;
-    return {float(216 + 65 * col), float(95 + 65 * r)};
-}
+Vec2 SapSidi::SquarePlace(int n) { return SnakesBoard::SquarePlace(n); }
 
 Vec2 SapSidi::dicePlace(int turn) const {
     const Sprite* i = icon(turn);
@@ -149,13 +121,13 @@ void SapSidi::buildBoard() {
 void SapSidi::fillTables() {
     DiceFaces = {1, 2, 3, 4, 5, 6};
     for (int i = 0; i < kTableSize; ++i) {
-        LadderFoot[i] = kLadders[i][0];
-        LadderTop[i] = kLadders[i][1];
+        LadderFoot[i] = SnakesBoard::kLadders[size_t(i)].from;
+        LadderTop[i] = SnakesBoard::kLadders[size_t(i)].to;
         if (Sprite* m = marker(LadderFoot[i])) m->set_opacity(kLadderFoot);
     }
     for (int i = 0; i < kTableSize; ++i) {
-        SnakeHead[i] = kSnakes[i][0];
-        SnakeTail[i] = kSnakes[i][1];
+        SnakeHead[i] = SnakesBoard::kSnakes[size_t(i)].from;
+        SnakeTail[i] = SnakesBoard::kSnakes[size_t(i)].to;
         if (Sprite* m = marker(SnakeHead[i])) m->set_opacity(kSnakeHead);
     }
 }
@@ -188,7 +160,10 @@ void SapSidi::buildPopup() {
 }
 
 void SapSidi::fillPaths() {
-    for (int k = 1; k <= kTableSize; ++k) SnakePath[k] = kSnakePoints[k - 1];
+    for (int k = 1; k <= kTableSize; ++k) {
+        const SnakesBoard::Points drawn = SnakesBoard::kSnakePoints[size_t(k - 1)];
+        SnakePath[k].assign(drawn.begin(), drawn.end());
+    }
     for (int k = 1; k <= kTableSize; ++k) SnakePath[k].push_back(SquarePlace(SnakeTail[k - 1]));
 }
 

@@ -8,6 +8,7 @@
 #include "core/color.h"
 #include "core/math.h"
 #include "playroom/MiniGameFrame.h"
+#include "playroom/SnakesBoard.h"
 
 namespace stage {
 class Label;
@@ -22,8 +23,8 @@ public:
     static stage::Scene* createScene();
     bool init() override;
 
-    static constexpr int kSquares = 100;
-    static constexpr int kTableSize = 7;
+    static constexpr int kSquares = SnakesBoard::kSquares;
+    static constexpr int kTableSize = SnakesBoard::kTableSize;
     static constexpr int kPathLists = 20;
     // Square kinds, kept as the markers' opacity.
     static constexpr uint8_t kLadderFoot = 254, kSnakeHead = 253, kPlain = 255;

@@ -81,6 +81,9 @@ constexpr int kSliceCounted = 1, kPlucked = 1, kPopped = 2;
 bool meets(const Node* a, const Node* b) { return a->bounds().intersects(b->bounds()); }
 bool meets(const Node* a, const Rect& r) { return a->bounds().intersects(r); }
 
+// The box of a body part in the layer's space, as the breathing body holds it now.
+Rect onLayer(const Node* part) { return part->parent()->local_transform().apply(part->bounds()); }
+
 Action* slide() { return act::sequence({act::wait(0), act::move_by(kSlideTime, kSlide)}); }
 
 // The soap thumb takes back its own picture (a one-frame animation).
@@ -897,8 +900,23 @@ void Mom_Spa::pimpleMoved(Vec2 p) {
         act::sequence({act::wait(t), act::move_by(kSlideTime, kSlide), act::call([this] { Next_Tap(); })}));
 }
 
+// The probe over a slice: it meets the rectangle given for the slice's eye, or its centre lies on the slice's own
+// place as drawn now (the mother breathes); for laying, also on the half of her eye picture on the slice's side.
+// The given rectangles lie partly beside the drawn eyes; the two halves share only their middle line.
+bool Mom_Spa::overSlice(Sprite* slice, const Rect& eye, bool orItsEye) const {
+    if (meets(Probe, eye)) return true;
+    const Vec2 p = Probe->position();
+    const Rect at = onLayer(slice);
+    if (at.contains(p)) return true;
+    if (!orItsEye) return false;
+    const Rect drawn = onLayer(slice->parent() == Mummy1_Body ? Mummy1_EyeWhite : Mummy2_EyeWhite);
+    const float mid = drawn.x + drawn.w / 2;
+    const bool left = at.x + at.w / 2 < mid;
+    return Rect{left ? drawn.x : mid, drawn.y, drawn.w / 2, drawn.h}.contains(p);
+}
+
 bool Mom_Spa::laySlice(Sprite* slice, Sprite* lid, const Rect& eye) {
-    if (!meets(Probe, eye) || slice->visible()) return false;
+    if (!overSlice(slice, eye, true) || slice->visible()) return false;
     lid->stop_all();
     lid->set_visible(true);
     Cucumber_Use->set_position(-500, -300);
@@ -947,10 +965,13 @@ void Mom_Spa::steamerMoved(Vec2 p) {
                   {Mummy2_Cucumber1, kMom2Eye1},
                   {Mummy2_Cucumber2, kMom2Eye2}};
     for (const auto& s : slices) {
-        if (!meets(Probe, s.Eye) || !s.Slice->visible()) continue;
+        if (!overSlice(s.Slice, s.Eye, false) || !s.Slice->visible()) continue;
         s.Slice->set_visible(false);
-        Sprite* fall = AddSprite(this, "cucumber_use.png", {s.Eye.x, s.Eye.y}, 5);
-        fall->run(act::move_to(1, {s.Eye.x, -400}));
+        // It falls from where it lay.
+        const Rect at = onLayer(s.Slice);
+        const Vec2 from{at.x + at.w / 2, at.y + at.h / 2};
+        Sprite* fall = AddSprite(this, "cucumber_use.png", from, 5);
+        fall->run(act::move_to(1, {from.x, -400}));
         break;
     }
 

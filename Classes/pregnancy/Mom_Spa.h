@@ -179,6 +179,7 @@ private:
     void pimpleMoved(stage::Vec2 p);
     void cucumberMoved(stage::Vec2 p);
     void steamerMoved(stage::Vec2 p);
+    bool overSlice(stage::Sprite* slice, const stage::Rect& eye, bool orItsEye) const;
     bool laySlice(stage::Sprite* slice, stage::Sprite* lid, const stage::Rect& eye);
     void switchToSteamer();
     void steamerFinished();

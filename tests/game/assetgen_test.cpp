@@ -8,6 +8,7 @@
 #include <fstream>
 #include <iterator>
 #include <map>
+#include <set>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -137,8 +138,8 @@ void expect_shape(const std::string& name, const Picture& p, const ojson& entry)
     const std::string shape = entry.value("shape", std::string("rect"));
     const int cx = p.w / 2, cy = p.h / 2;
     SCOPED_TRACE(name + " (" + shape + ")");
-    if (entry.contains("shadows") || (entry.contains("parts") && !entry.contains("look"))) {
-        // A drawing: its outlines or parts on a clear ground.
+    if (entry.contains("shadows") || (entry.contains("pieces") && !entry.contains("look"))) {
+        // A drawing: its outlines or a tool's pieces on a clear ground.
         EXPECT_GT(p.transparent(), 0);
         EXPECT_LT(p.transparent(), p.w * p.h);
     } else if (clear_colour(entry)) {
@@ -166,12 +167,25 @@ void expect_shape(const std::string& name, const Picture& p, const ojson& entry)
         EXPECT_EQ(p.alpha(cx, cy), 255);
         EXPECT_GT(p.alpha(0, cy), 0);
         EXPECT_LT(p.alpha(0, cy), 255);
+    } else if (shape == "hair") {
+        // A rounded crown and tips along the bottom edge.
+        EXPECT_EQ(p.alpha(0, 0), 0);
+        EXPECT_EQ(p.alpha(p.w - 1, 0), 0);
+        EXPECT_GT(p.alpha(cx, cy), 0);
     } else if (shape == "holes") {
         EXPECT_EQ(p.alpha(p.w / 4, p.h / 4), 0);
         EXPECT_GT(p.alpha(cx, cy), 0);
     } else {
         ADD_FAILURE() << "unknown shape";
     }
+}
+
+// A drawn look paints something; over a backing it keeps the backing's shape. A drawing may fill its box (a
+// board, a square).
+void expect_drawing(const std::string& name, const Picture& p, const ojson& entry) {
+    SCOPED_TRACE(name);
+    EXPECT_LT(p.transparent(), p.w * p.h) << "draws nothing";
+    if (entry.contains("color") || entry.contains("shape")) expect_shape(name, p, entry);
 }
 
 TEST(GeneratedAssets, PicturesHaveTheirSizesAndShapes) {
@@ -197,7 +211,9 @@ TEST(GeneratedAssets, PicturesHaveTheirSizesAndShapes) {
         EXPECT_EQ(p.w, entry["w"].get<int>()) << name;
         EXPECT_EQ(p.h, entry["h"].get<int>()) << name;
         const bool look = entry.contains("look") && !entry["look"].is_null() && have_emoji_font();
-        if (look && !entry.contains("color") && !entry.contains("shape")) expect_look(name, p);
+        if (entry.contains("parts")) EXPECT_GT(p.w * p.h - p.transparent(), p.w * p.h / 50) << name << ": a drawing";
+        else if (look && entry["look"].is_object()) expect_drawing(name, p, entry);
+        else if (look && !entry.contains("color") && !entry.contains("shape")) expect_look(name, p);
         else expect_shape(name, p, entry);
     }
 }
@@ -335,7 +351,14 @@ TEST(GeneratedAssets, ParticlesSoundsAndFontsFollowTheManifest) {
         SDL_FreeWAV(buf);
     }
     const std::string system_font = read_file(kFont);
-    for (const ojson& f : m["fonts"]) EXPECT_TRUE(read_file(kAssets / f.get<std::string>()) == system_font) << f;
+    // Each font is a copy of the system font, or of the face its `like` names beside it.
+    for (const ojson& f : m["fonts"]) {
+        const std::string name = f.is_object() ? f["name"].get<std::string>() : f.get<std::string>();
+        const std::string want = f.is_object() ? read_file(fs::path(kFont).parent_path() / f["like"].get<std::string>())
+                                               : system_font;
+        EXPECT_FALSE(want.empty()) << f;
+        EXPECT_TRUE(read_file(kAssets / name) == want) << f;
+    }
 }
 
 // The engine's own loaders accept every generated file, so the placeholders stand in for real art.
@@ -571,8 +594,9 @@ TEST(AssetTool, DrawsLooksFittedInTheirBoxes) {
     EXPECT_GT(page.transparent(), 0);
 }
 
-// A tool's look set by its point on the tip, turned and mirrored; parts drawn to the tip; a silhouette's shadows.
-TEST(AssetTool, SetsALooksPointOnItsTipAndDrawsPartsAndShadows) {
+// A tool's look, an emoji or a drawing, set by its point on the tip, turned and mirrored; pieces drawn to the tip;
+// a silhouette's shadows.
+TEST(AssetTool, SetsALooksPointOnItsTipAndDrawsPiecesAndShadows) {
     if (!have_emoji_font()) GTEST_SKIP() << "no colour emoji font here";
     Tool t;
     ASSERT_EQ(t.run(R"({
@@ -584,11 +608,13 @@ TEST(AssetTool, SetsALooksPointOnItsTipAndDrawsPartsAndShadows) {
                          "look_flip": true, "look_size": 100 },
         "chest.png":  { "w": 110, "h": 400, "look": "🩺", "tip": [88, 20], "look_at": [55, 340],
                         "look_point": [0.5, 0.5], "look_size": 100,
-                        "parts": [ { "kind": "chest", "from": [55, 300], "width": 8, "size": 14 } ] },
+                        "pieces": [ { "kind": "chest", "from": [55, 300], "width": 8, "size": 14 } ] },
         "straw.png":  { "w": 30, "h": 100, "tip": [5, 5],
-                        "parts": [ { "kind": "tube", "from": [22, 95], "to": [6, 6], "width": 9, "color": "#ff80ab" } ] },
+                        "pieces": [ { "kind": "tube", "from": [22, 95], "to": [6, 6], "width": 9, "color": "#ff80ab" } ] },
         "shadow.png": { "w": 200, "h": 100, "color": "#616161",
-                        "shadows": [ { "box": [0, 0, 60, 100], "look": "🪵" }, { "box": [140, 0, 60, 100] } ] }
+                        "shadows": [ { "box": [0, 0, 60, 100], "look": "🪵" }, { "box": [140, 0, 60, 100] } ] },
+        "tin.png":    { "w": 170, "h": 150, "look": { "draw": "baby powder" }, "tip": [12, 75],
+                        "look_point": [0.05, 0.5], "look_size": 147 }
       }
     })"),
               0)
@@ -613,7 +639,7 @@ TEST(AssetTool, SetsALooksPointOnItsTipAndDrawsPartsAndShadows) {
     EXPECT_GE(chest.alpha(88, 20), 128);
     EXPECT_GT(chest.alpha(72, 160), 0);
     EXPECT_EQ(chest.alpha(10, 20), 0);
-    // A tool of parts alone: the straw and nothing round it.
+    // A tool of pieces alone: the straw and nothing round it.
     const Picture straw = t.picture("straw.png");
     EXPECT_GE(straw.alpha(5, 5), 128);
     EXPECT_EQ(straw.alpha(28, 2), 0);
@@ -622,6 +648,11 @@ TEST(AssetTool, SetsALooksPointOnItsTipAndDrawsPartsAndShadows) {
     EXPECT_EQ(shadow.alpha(30, 50), 255);
     EXPECT_EQ(shadow.alpha(170, 50), 255);
     EXPECT_EQ(shadow.alpha(100, 50), 0);
+    // A drawing is set by its visible box: the tin's left side on the tip, not its picture's clear margin (the
+    // tin would then stand some 30 further right), nor fitted in the middle.
+    const Picture tin = t.picture("tin.png");
+    EXPECT_GE(tin.alpha(12, 75), 128);
+    EXPECT_EQ(tin.alpha(100, 75), 0);
 }
 
 // Bad tool fields skip the entry with one line each; a look that cannot reach its tip, or a tip left bare, logs.
@@ -634,8 +665,8 @@ TEST(AssetTool, BadToolFieldsGiveALineEach) {
         "not_pair.png": { "w": 40, "h": 40, "look": "🔍", "tip": [5] },
         "bad_point.png": { "w": 40, "h": 40, "look": "🔍", "tip": [5, 5], "look_point": "middle" },
         "bad_flip.png": { "w": 40, "h": 40, "look": "🔍", "tip": [5, 5], "look_point": [0, 0], "look_flip": 1 },
-        "no_end.png":   { "w": 40, "h": 40, "parts": [ { "kind": "tube", "from": [1, 1] } ] },
-        "bad_kind.png": { "w": 40, "h": 40, "look": "🔍", "tip": [20, 20], "parts": [ { "kind": "spring" } ] },
+        "no_end.png":   { "w": 40, "h": 40, "pieces": [ { "kind": "tube", "from": [1, 1] } ] },
+        "bad_kind.png": { "w": 40, "h": 40, "look": "🔍", "tip": [20, 20], "pieces": [ { "kind": "spring" } ] },
         "bare.png":     { "w": 40, "h": 40, "look": "🔍", "tip": [1, 39] },
         "kept.png":     { "w": 40, "h": 40, "look": "🔍" }
       }
@@ -646,7 +677,7 @@ TEST(AssetTool, BadToolFieldsGiveALineEach) {
         EXPECT_FALSE(t.has(name)) << name;
         EXPECT_EQ(t.lines_naming(std::string(name) + ":"), 1) << name;
     }
-    // A part of no known kind is left out; the picture stands.
+    // A piece of no known kind is left out; the picture stands.
     EXPECT_TRUE(t.has("bad_kind.png"));
     EXPECT_EQ(t.lines_naming("bad_kind.png:"), 1);
     // Fitted, the lens leaves the corner bare: the picture is made, with a line saying so.
@@ -655,7 +686,7 @@ TEST(AssetTool, BadToolFieldsGiveALineEach) {
     EXPECT_TRUE(t.has("kept.png"));
 }
 
-// A look that cannot be drawn gives today's labelled box and one line naming the entry; the run goes on.
+// A look that cannot be drawn gives its box and one line naming the entry; the run goes on.
 TEST(AssetTool, LooksThatCannotBeDrawnGiveTheBoxAndOneLineEach) {
     Tool t;
     const std::string bad_utf8 = "\xff\xfe";
@@ -685,12 +716,93 @@ TEST(AssetTool, LooksThatCannotBeDrawnGiveTheBoxAndOneLineEach) {
         SCOPED_TRACE(name);
         const Picture p = t.picture(name);
         ASSERT_TRUE(p.ok());
-        EXPECT_EQ(p.transparent(), 0) << "the labelled box is solid";
+        EXPECT_EQ(p.transparent(), 0) << "the box is solid";
     }
     EXPECT_TRUE(t.has("Slots.png"));
     if (have_emoji_font()) {
         EXPECT_EQ(t.lines_naming("fine.png"), 0);
         EXPECT_GT(t.picture("fine.png").transparent(), 0);
+    }
+}
+
+// Transparent regions closed in by the picture's lines: 4-connected clear areas that touch no edge.
+int closed_regions(const Picture& p, int min_size) {
+    std::vector<int> seen(std::size_t(p.w) * p.h, 0);
+    int regions = 0;
+    for (int start = 0; start < p.w * p.h; ++start) {
+        if (seen[std::size_t(start)] || p.alpha(start % p.w, start / p.w) != 0) continue;
+        std::vector<int> stack{start};
+        seen[std::size_t(start)] = 1;
+        int size = 0;
+        bool edge = false;
+        while (!stack.empty()) {
+            const int i = stack.back();
+            stack.pop_back();
+            ++size;
+            const int x = i % p.w, y = i / p.w;
+            edge = edge || x == 0 || y == 0 || x == p.w - 1 || y == p.h - 1;
+            const int next[4][2] = {{x - 1, y}, {x + 1, y}, {x, y - 1}, {x, y + 1}};
+            for (const auto& q : next) {
+                if (q[0] < 0 || q[1] < 0 || q[0] >= p.w || q[1] >= p.h) continue;
+                const int j = q[1] * p.w + q[0];
+                if (!seen[std::size_t(j)] && p.alpha(q[0], q[1]) == 0) seen[std::size_t(j)] = 1, stack.push_back(j);
+            }
+        }
+        regions += !edge && size >= min_size;
+    }
+    return regions;
+}
+
+// A drawn look: one drawing at every size shares its outline, a shadow is its shape's silhouette, a page to
+// colour is lines round closed regions; a drawing it does not know, or a setting of the wrong type, gives the
+// box and one line.
+TEST(AssetTool, DrawnLooksShareTheirOutlineAndBadOnesGiveTheBox) {
+    Tool t;
+    ASSERT_EQ(t.run(R"({
+      "pictures": {
+        "pacifier_thumb.png": { "w": 75, "h": 66, "look": { "draw": "pacifier", "color": "#e53935" } },
+        "pacifier_copy.png":  { "w": 150, "h": 130, "look": { "draw": "pacifier", "color": "#e53935" } },
+        "on_a_disc.png":      { "w": 100, "h": 90, "color": "#ce93d8", "look": { "draw": "pacifier" } },
+        "cuff.png":           { "w": 160, "h": 130, "look": { "draw": "blood pressure cuff" } },
+        "hexagon.png":        { "w": 150, "h": 150, "look": { "draw": "shape", "shape": "hexagon", "color": "#43a047" } },
+        "hexagon_shadow.png": { "w": 140, "h": 140, "look": { "draw": "shape", "shape": "hexagon", "color": "#8d8d8d", "shadow": true } },
+        "star.png":           { "w": 150, "h": 150, "look": { "draw": "shape", "shape": "star", "color": "#ffb300" } },
+        "page.png":           { "w": 300, "h": 225, "look": { "draw": "outline page", "of": "🏠" } },
+        "unknown.png":        { "w": 40, "h": 30, "look": { "draw": "spaceship" } },
+        "wrong_type.png":     { "w": 40, "h": 30, "look": { "draw": "card border", "size": "big" } },
+        "no_shape.png":       { "w": 40, "h": 30, "look": { "draw": "shape", "shape": "blob" } },
+        "bad_colour.png":     { "w": 40, "h": 30, "look": { "draw": "pacifier", "color": "pink" } },
+        "page_of_A.png":      { "w": 40, "h": 30, "look": { "draw": "outline page", "of": "A" } }
+      },
+      "skeletons": { "Baby.json": { "slots": [ { "name": "Pacifier _1", "w": 40, "h": 30, "look": { "draw": "pacifier" } } ] } }
+    })"),
+              0)
+        << t.log;
+    for (const char* name : {"pacifier_thumb.png", "pacifier_copy.png", "on_a_disc.png", "cuff.png", "hexagon.png",
+                             "hexagon_shadow.png", "star.png", "Baby.json"})
+        EXPECT_EQ(t.lines_naming(name), 0) << t.log;
+    for (const char* name : {"pacifier_thumb.png", "pacifier_copy.png", "cuff.png", "hexagon.png", "star.png"})
+        expect_look(name, t.picture(name));
+    const auto thumb = outline(t.picture("pacifier_thumb.png"));
+    EXPECT_GE(overlap(thumb, outline(t.picture("pacifier_copy.png"))), 0.9);
+    EXPECT_LT(overlap(thumb, outline(t.picture("cuff.png"))), 0.8);
+    const auto hexagon = outline(t.picture("hexagon.png"));
+    EXPECT_GE(overlap(hexagon, outline(t.picture("hexagon_shadow.png"))), 0.97);
+    EXPECT_LT(overlap(hexagon, outline(t.picture("star.png"))), 0.8);
+    // A backing keeps its box under the drawing.
+    EXPECT_EQ(t.picture("on_a_disc.png").alpha(0, 0), 255);
+    for (const char* name : {"unknown.png", "wrong_type.png", "no_shape.png", "bad_colour.png"}) {
+        SCOPED_TRACE(name);
+        EXPECT_EQ(t.lines_naming(name), 1) << t.log;
+        EXPECT_EQ(t.picture(name).transparent(), 0) << "the labelled box";
+    }
+    if (have_emoji_font()) {
+        EXPECT_EQ(t.lines_naming("page_of_A.png"), 1) << t.log;
+        EXPECT_NE(t.log.find("no glyph for U+0041"), std::string::npos) << t.log;
+        const Picture page = t.picture("page.png");
+        EXPECT_EQ(t.lines_naming("page.png"), 0) << t.log;
+        EXPECT_GT(page.transparent(), page.w * page.h / 2) << "lines on a clear page";
+        EXPECT_GE(closed_regions(page, 30), 6) << "walls, roof, door and windows to colour";
     }
 }
 
@@ -704,12 +816,21 @@ TEST(AssetTool, AMissingEmojiFontStillMakesEveryPicture) {
     const ojson m = manifest();
     for (const auto& [name, entry] : m["pictures"].items()) {
         EXPECT_TRUE(t.has(name)) << name;
+        // Emoji looks fall back to the box with a line each; drawn looks need no emoji font.
         if (entry.contains("look")) {
-            EXPECT_EQ(t.lines_naming(name + ":"), 1) << name;
+            EXPECT_EQ(t.lines_naming(name + ":"), entry["look"].is_object() ? 0 : 1) << name;
         }
     }
-    for (const ojson& f : m["families"])
-        for (const std::string& n : members(f)) EXPECT_TRUE(t.has(n)) << n;
+    for (const ojson& f : m["families"]) {
+        const auto names = members(f);
+        for (std::size_t i = 0; i < names.size(); ++i) {
+            EXPECT_TRUE(t.has(names[i])) << names[i];
+            // A drawn member is drawn without the font, but for a page traced from an emoji.
+            if (f.contains("looks") && f["looks"][i].is_object()) {
+                EXPECT_EQ(t.lines_naming(names[i] + ":"), f["looks"][i].contains("of") ? 1 : 0) << names[i];
+            }
+        }
+    }
     for (const auto& [name, entry] : m["skeletons"].items())
         EXPECT_TRUE(t.has(entry.value("page", std::string()))) << name;
     EXPECT_NE(t.log.find("no_such_font.ttf"), std::string::npos);
@@ -738,6 +859,214 @@ TEST(AssetTool, SaysWordsOrFallsBackToTheTone) {
     ASSERT_EQ(t.run(manifest, true, kEmoji, "--no-speech"), 0);
     EXPECT_EQ(t.lines_naming("yum.mp3"), 1) << t.log;
     EXPECT_EQ(read_file(t.dir / "out" / "yum.mp3").size(), tone.size());
+}
+
+// The colours a picture (or one box of it) shows: the distinct RGB of its visible pixels.
+std::set<uint32_t> colours_in(const Picture& p, int x0 = 0, int y0 = 0, int w = -1, int h = -1) {
+    if (w < 0) w = p.w, h = p.h;
+    std::set<uint32_t> out;
+    for (int y = y0; y < y0 + h; ++y)
+        for (int x = x0; x < x0 + w; ++x) {
+            const uint8_t* px = &p.rgba[(std::size_t(y) * p.w + x) * 4];
+            if (px[3] > 0) out.insert(uint32_t(px[0]) << 16 | uint32_t(px[1]) << 8 | px[2]);
+        }
+    return out;
+}
+
+// Regions of a generated atlas: name -> x, y, w, h.
+std::map<std::string, std::vector<int>> atlas_regions(const fs::path& atlas) {
+    std::map<std::string, std::vector<int>> out;
+    std::istringstream lines(read_file(atlas));
+    std::string line;
+    while (std::getline(lines, line)) {
+        std::istringstream f(line);
+        std::string word, r;
+        int x, y, w, h;
+        if (f >> word && word == "region" && f >> r >> x >> y >> w >> h) out[r] = {x, y, w, h};
+    }
+    return out;
+}
+
+const uint8_t* pixel(const Picture& p, int x, int y) { return &p.rgba[(std::size_t(y) * p.w + x) * 4]; }
+
+// No file name is written on a picture or a skeleton slot: a box without a look shows its colour and the
+// darker shade of its border, nothing else.
+TEST(AssetTool, BoxesWithoutALookShowTheirColourAlone) {
+    Tool t;
+    ASSERT_EQ(t.run(R"({
+      "pictures": {
+        "Spa_progressbar_back.png": { "w": 300, "h": 30, "color": "#5d4037" },
+        "main_screen_bg.png":       { "w": 400, "h": 300, "color": "#f3c6d8", "shape": "frame", "inset": [100, 60] },
+        "Unnamed_colour_box.png":   { "w": 240, "h": 60 },
+        "No_glyph_here.png":        { "w": 240, "h": 60, "look": "A" }
+      },
+      "skeletons": { "Rig.json": { "slots": [ { "name": "Hair_f_blue", "w": 130, "h": 40, "color": "#5d4037" },
+                                              { "name": "Shadow", "w": 220, "h": 40, "color": "#9e9e9e" },
+                                              { "name": "Lost_look", "w": 150, "h": 40, "look": "B" } ] } }
+    })"),
+              0)
+        << t.log;
+    for (const char* name :
+         {"Spa_progressbar_back.png", "main_screen_bg.png", "Unnamed_colour_box.png", "No_glyph_here.png"}) {
+        const Picture p = t.picture(name);
+        ASSERT_TRUE(p.ok()) << name;
+        EXPECT_EQ(colours_in(p).size(), 2u) << name << ": its colour and its border, no writing";
+    }
+    const Picture page = t.picture("Rig.png");
+    ASSERT_TRUE(page.ok());
+    const auto regions = atlas_regions(t.dir / "out" / "Rig.atlas");
+    ASSERT_EQ(regions.size(), 3u);
+    for (const auto& [slot, r] : regions)
+        EXPECT_EQ(colours_in(page, r[0], r[1], r[2], r[3]).size(), 2u) << slot << ": its colour and its border";
+}
+
+// Hair: a rounded crown, strands, and tips along the bottom, in its colour and a darker shade only.
+TEST(AssetTool, HairIsALockWithStrandsAndTips) {
+    Tool t;
+    ASSERT_EQ(t.run(R"({
+      "pictures": { "fringe.png": { "w": 130, "h": 40, "color": "#5d4037", "shape": "hair" },
+                    "bunch.png":  { "w": 40, "h": 60, "color": "#3e2723", "shape": "hair" } },
+      "skeletons": { "Head.json": { "slots": [ { "name": "H_back_b", "w": 150, "h": 170, "color": "#6d4c41",
+                                                 "shape": "hair" } ] } }
+    })"),
+              0)
+        << t.log;
+    for (const char* name : {"fringe.png", "bunch.png"}) {
+        SCOPED_TRACE(name);
+        const Picture p = t.picture(name);
+        ASSERT_TRUE(p.ok());
+        EXPECT_EQ(p.alpha(0, 0), 0);
+        EXPECT_EQ(p.alpha(p.w - 1, 0), 0);
+        EXPECT_GT(p.alpha(p.w / 2, p.h / 2), 0);
+        // The bottom row is tips and gaps between them.
+        int tips = 0;
+        for (int x = 1; x < p.w; ++x) tips += p.alpha(x, p.h - 1) > 0 && p.alpha(x - 1, p.h - 1) == 0;
+        EXPECT_GE(tips, 3);
+        EXPECT_EQ(colours_in(p).size(), 2u);
+    }
+    // Strands: the darker shade inside the lock, away from its outline.
+    const Picture fringe = t.picture("fringe.png");
+    const uint8_t* fill = pixel(fringe, 8, fringe.h / 2);
+    int strands = 0;
+    for (int x = 8; x < fringe.w - 8; ++x) {
+        const uint8_t* px = pixel(fringe, x, fringe.h / 2);
+        strands += px[3] > 0 && px[0] < fill[0];
+    }
+    EXPECT_GE(strands, 3);
+    const Picture page = t.picture("Head.png");
+    const auto r = atlas_regions(t.dir / "out" / "Head.atlas").at("H_back_b");
+    EXPECT_EQ(page.alpha(r[0], r[1]), 0) << "the slot is drawn as hair, not as a box";
+    EXPECT_GT(page.alpha(r[0] + r[2] / 2, r[1] + r[3] / 2), 0);
+}
+
+// Parts: shapes in order at their centres, the entry's colour by default, holes, tones, borderless parts, a
+// backing, and a drawing fitted from its own box (a thumb of the thing).
+TEST(AssetTool, PartsDrawAFigure) {
+    Tool t;
+    const std::string face = R"([
+        { "shape": "circle", "x": 50, "y": 60, "w": 100, "h": 120 },
+        { "shape": "circle", "x": 30, "y": 50, "w": 20, "h": 14, "clear": true },
+        { "shape": "dot", "x": 50, "y": 90, "w": 40, "h": 20, "color": [120, 90, 70, 128] },
+        { "shape": "rect", "x": 50, "y": 5, "w": 30, "h": 10, "tone": -0.5, "edge": false } ])";
+    ASSERT_EQ(t.run(R"({
+      "pictures": {
+        "face.png": { "w": 100, "h": 120, "color": "#f6c9a8", "parts": )" +
+                    face + R"( },
+        "thumb.png": { "w": 60, "h": 30, "color": "#f6c9a8", "backing": "#fff59d", "parts_box": [100, 120],
+                       "parts": )" +
+                    face + R"( },
+        "bad_part.png": { "w": 10, "h": 10, "parts": [ { "shape": "circle", "w": 0, "h": 4 } ] },
+        "not_a_list.png": { "w": 10, "h": 10, "parts": "circle" },
+        "bad_box.png": { "w": 10, "h": 10, "parts_box": [0, 4], "parts": [ { "w": 2, "h": 2 } ] }
+      }
+    })"),
+              0)
+        << t.log;
+    const Picture f = t.picture("face.png");
+    ASSERT_TRUE(f.ok());
+    EXPECT_EQ(f.alpha(0, 0), 0) << "round, not a box";
+    const uint8_t* skin = pixel(f, 70, 60);
+    EXPECT_EQ(skin[0], 0xf6);
+    EXPECT_EQ(skin[1], 0xc9);
+    EXPECT_EQ(f.alpha(30, 50), 0) << "a hole";
+    const uint8_t* dirt = pixel(f, 50, 90);
+    EXPECT_EQ(dirt[3], 255) << "dirt blends over the face";
+    EXPECT_LT(dirt[0], skin[0]);
+    const uint8_t *band = pixel(f, 50, 5), *band_edge = pixel(f, 36, 1);
+    EXPECT_NEAR(band[0], 0xf6 / 2, 1) << "toned halfway to black";
+    EXPECT_EQ(std::vector<uint8_t>(band, band + 4), std::vector<uint8_t>(band_edge, band_edge + 4)) << "no border";
+
+    const Picture th = t.picture("thumb.png");
+    ASSERT_TRUE(th.ok());
+    const uint8_t *back = pixel(th, 5, 15), *mid = pixel(th, 30, 18);
+    EXPECT_EQ(back[0], 0xff);
+    EXPECT_EQ(back[1], 0xf5);
+    EXPECT_NEAR(mid[1], 0xc9, 6) << "the face, shrunk into the thumb";
+    for (const char* bad : {"bad_part.png", "not_a_list.png", "bad_box.png"}) {
+        EXPECT_FALSE(t.has(bad)) << bad;
+        EXPECT_GE(t.lines_naming(bad), 1) << bad << "\n" << t.log;
+    }
+}
+
+// A slot marked hidden is clear in the set-up pose; a clip shows, hides or colours the slots it names, held
+// through the clip, and leaves the others to the set-up pose.
+TEST(AssetTool, ClipsShowHideAndColourTheSlotsTheyName) {
+    Tool t;
+    ASSERT_EQ(t.run(R"({
+      "skeletons": {
+        "Mother.json": {
+          "slots": [ { "name": "Body", "w": 20, "h": 20 }, { "name": "Baby", "w": 10, "h": 10, "hidden": true },
+                     { "name": "Tear", "w": 4, "h": 4, "hidden": true } ],
+          "clips": [ { "name": "Without_Baby", "duration": 1, "hide": ["Baby"] },
+                     { "name": "Idle", "duration": 1, "show": ["Baby"] },
+                     { "name": "Cry", "duration": 1, "show": ["Baby", "Tear"], "colors": { "Body": "#ff8080" },
+                       "color_slots": ["Body"] },
+                     { "name": "Still", "duration": 1 } ] },
+        "BothWays.json": { "slots": [ { "name": "A", "w": 4, "h": 4 } ],
+                           "clips": [ { "name": "X", "duration": 1, "show": ["A"], "hide": ["A"] } ] },
+        "ShowsUnknown.json": { "slots": [ { "name": "A", "w": 4, "h": 4 } ],
+                               "clips": [ { "name": "X", "duration": 1, "show": ["Z"] } ] },
+        "BadColour.json": { "slots": [ { "name": "A", "w": 4, "h": 4 } ],
+                            "clips": [ { "name": "X", "duration": 1, "colors": { "A": "red" } } ] },
+        "BadHidden.json": { "slots": [ { "name": "A", "w": 4, "h": 4, "hidden": "yes" } ] }
+      }
+    })"),
+              0)
+        << t.log;
+    for (const char* bad : {"BothWays.json", "ShowsUnknown.json", "BadColour.json", "BadHidden.json"}) {
+        EXPECT_FALSE(t.has(bad)) << bad;
+        EXPECT_GE(t.lines_naming(bad), 1) << bad << "\n" << t.log;
+    }
+    stage::Ref<stage::SkeletonData> data(
+        stage::SkeletonData::load((t.dir / "out" / "Mother.json").string(), (t.dir / "out" / "Mother.atlas").string()));
+    ASSERT_FALSE(data->empty());
+    stage::Ref<stage::SkeletonNode> mother(stage::SkeletonNode::create(data.get()));
+    auto alpha = [&](const char* slot) { return mother->slot_color(slot)->a; };
+    EXPECT_EQ(alpha("Body"), 1);
+    EXPECT_EQ(alpha("Baby"), 0);
+    EXPECT_EQ(alpha("Tear"), 0);
+    auto play = [&](const char* clip, double at) {
+        mother->set_clip(0, clip, true);
+        mother->step_media(at);
+    };
+    play("Idle", 0.02);
+    EXPECT_EQ(alpha("Baby"), 1);
+    mother->step_media(0.97);
+    EXPECT_EQ(alpha("Baby"), 1) << "held to the clip's end";
+    EXPECT_EQ(alpha("Tear"), 0);
+    play("Without_Baby", 0.5);
+    EXPECT_EQ(alpha("Baby"), 0);
+    play("Cry", 0.02);
+    EXPECT_EQ(alpha("Baby"), 1);
+    EXPECT_EQ(alpha("Tear"), 1);
+    EXPECT_NEAR(mother->slot_color("Body")->g, 128 / 255.0, 0.01);
+    mother->step_media(0.48);
+    EXPECT_NEAR(mother->slot_color("Body")->g, 128 / 255.0 * 0.85, 0.01) << "the tint at the middle";
+    EXPECT_EQ(alpha("Body"), 1);
+    play("Still", 0.5);
+    EXPECT_EQ(alpha("Baby"), 0) << "back to the set-up pose";
+    EXPECT_EQ(mother->slot_color("Body")->g, 1);
+    stage::AutoreleasePool::drain();
 }
 
 }  // namespace

@@ -156,7 +156,7 @@ Declared declared(const json& m) {
     }
     const json fonts = m.value("fonts", json::array()), families = m.value("families", json::array()),
                outputs = m.value("outputs", json::array());
-    for (const json& f : fonts) d.names.insert(f.get<std::string>());
+    for (const json& f : fonts) d.names.insert(f.is_object() ? f.value("name", std::string()) : f.get<std::string>());
     for (const json& f : families) {
         const std::string pattern = f.value("pattern", std::string());
         d.patterns.insert(pattern);

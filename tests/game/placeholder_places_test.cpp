@@ -976,8 +976,8 @@ TEST(PictureOnPicture, Level5CapStethoscopeAndCuffBulb) {
     Bring(h, f, p.thumbFor(5)->position(), VisibleCentre(c->CuffDrag), At(c->Ring));
     Lift(h, f);
     ASSERT_TRUE(c->CuffOnArm->visible());
-    const auto& bulb = Manifest().at("pictures").at("Mom_blood_pressure_use1.png").at("parts").at(0).at("to");
-    h.tap(PicturePoint(c->CuffOnArm, bulb));
+    // The drawn cuff's bulb: the middle of the lower right of its 160 x 130 picture.
+    h.tap(PicturePoint(c->CuffOnArm, nlohmann::json::array({133, 103})));
     EXPECT_EQ(c->BulbTarget->tag(), 1) << "one pump";
 }
 

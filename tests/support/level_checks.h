@@ -2,15 +2,19 @@
 // Checks every level test shares (gtest assertions, so kept out of the support library).
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <functional>
 #include <string>
+#include <vector>
 
 #include "audio/audio.h"
 #include "core/color.h"
 #include "game_harness.h"
 #include "playroom/Instrument_Viwe.h"
 #include "scene/director.h"
+#include "shell/Setting_panel.h"
 #include "skeleton/skeleton.h"
+#include "ui/menu.h"
 
 // A slot's alpha on a skeleton node; -1 (and a failure) when the skeleton lacks the slot, so neither a hidden
 // nor a shown check passes on a slot that is not there.
@@ -18,6 +22,50 @@ inline float SlotAlpha(stage::SkeletonNode* node, const std::string& slot) {
     const auto color = node->slot_color(slot);
     EXPECT_TRUE(color.has_value()) << "no slot \"" << slot << "\"";
     return color ? color->a : -1.0f;
+}
+
+// The clips on a skeleton's track in the order they will play, the current one first. The node's own clock
+// runs through each entry in turn to bring the next one up, so the node is left on the track's last entry.
+inline std::vector<std::string> QueuedClips(stage::SkeletonNode* node, int track = 0) {
+    std::vector<std::string> out;
+    for (std::size_t left = node->track_size(track); left > 0; left = node->track_size(track)) {
+        out.push_back(node->current_clip(track));
+        if (left == 1) break;
+        float duration = 0;
+        for (const auto& clip : node->clips())
+            if (clip.name == out.back()) duration = clip.duration;
+        // A delayed entry first runs out its delay.
+        for (int guard = 0; guard < 100000 && !node->track_started(track); ++guard) node->step_media(0.01);
+        node->step_media(duration - node->track_time(track) + 1e-4);
+        EXPECT_EQ(node->track_size(track), left - 1) << "entry " << out.size() << " never ends";
+        if (node->track_size(track) != left - 1) break;
+    }
+    return out;
+}
+
+// A level's completion signal, in the tick it was given: the panel's level button starts to move at once, fans
+// out and then pulses (down to 0.8 and back to 1), one pulse only, so the signal came once. Advances 1.6 s.
+inline void ExpectTheLevelButtonPulses(GameHarness& h, Setting_panel* panel) {
+    stage::MenuItem* level = panel->button(Setting_panel::kLevel);
+    ASSERT_NE(level, nullptr);
+    EXPECT_TRUE(level->is_busy()) << "the level button moves at once";
+    h.advance(1.2);  // past the fan-out
+    float low = 2, high = 0;
+    for (int i = 0; i < 24; ++i) {
+        h.step();
+        low = std::min(low, level->scale());
+        high = std::max(high, level->scale());
+    }
+    EXPECT_TRUE(level->visible());
+    EXPECT_NEAR(low, 0.8f, 0.03f) << "the level button pulses";
+    EXPECT_NEAR(high, 1.0f, 0.03f);
+    EXPECT_EQ(level->running_actions(), 1) << "one pulse: the signal came once";
+}
+
+// No completion signal yet: the level button has not moved since the level began.
+inline bool LevelButtonIdle(Setting_panel* panel) {
+    stage::MenuItem* level = panel->button(Setting_panel::kLevel);
+    return level && !level->is_busy() && !level->visible();
 }
 
 // Presses Back: every effect stops first, then "tap.mp3" plays; `loop`, when not 0, is an effect that must be

@@ -80,7 +80,7 @@ struct Box {
 
 // A shape mask plus where its label may go.
 struct Shape {
-    std::string kind = "rect";  // rect | circle | ring | frame | holes | dot
+    std::string kind = "rect";  // rect | circle | ring | frame | holes | dot | hair
     double inner = 0.72;        // ring: inner radius over outer radius
     double inset_x = 0, inset_y = 0;  // frame: width of the border band
 };
@@ -91,31 +91,44 @@ Colour colour_for_name(const std::string& name);
 std::optional<Shape> parse_shape(const json& entry, int w, int h, const std::string& what);
 bool positive_size(const json& entry, const std::string& what, int& w, int& h);
 
-// Draws a labelled box of the given shape onto the canvas at the box.
+// Draws a box of the given shape onto the canvas at the box, with `label` written in its middle when not empty
+// (placeholders pass none: no picture shows its name).
 void draw_labelled(Canvas& c, const Box& at, const Shape& shape, Colour fill, const std::string& label, Fonts& fonts);
 
 // A look: one emoji drawn by the colour font, cropped to its visible pixels. Nullopt when the text is empty,
-// not UTF-8, not in the font or the font is missing; `why` then says which.
-std::optional<Canvas> render_look(const json& look, Fonts& fonts, std::string& why);
+// not UTF-8, not in the font or the font is missing; `why` then says which. A look that is an object names a
+// drawing (drawn.cpp), drawn w x h when a size is given.
+std::optional<Canvas> render_look(const json& look, Fonts& fonts, std::string& why, int w = 0, int h = 0);
+std::optional<Canvas> render_drawn(const json& look, int w, int h, Fonts& fonts, std::string& why);
 // Draws src over the canvas, fitted inside the box keeping its aspect, centred.
 void draw_fitted(Canvas& c, const Box& at, const Canvas& src);
 // A short text (a level number) written large at the bottom middle of the box, light with a dark outline.
 void draw_badge(Canvas& c, const Box& at, const std::string& text, Fonts& fonts);
 // The part of a box a look takes over a backing of the given shape (inside a disc, a little in from a box).
 Box look_room(const Box& at, const Shape& backing);
-// Tools and targets (tip.cpp). The entry's tip, look placing, parts and shadows are well formed (else logged).
+// Tools and targets (tip.cpp). The entry's tip, look placing, pieces and shadows are well formed (else logged).
 bool tool_fields_ok(const json& entry, int w, int h, const std::string& what);
-// With a `look_point`: draws the look turned, sized and set so that point lies on `look_at` (default: the tip);
-// false when the entry does not place its look or it cannot stand there (it is then fitted as usual).
+// With a `look_point`: draws the look (an emoji or a drawing, read by its visible box) turned, sized and set so
+// that point lies on `look_at` (default: the tip); false when the entry does not place its look or it cannot stand
+// there (it is then fitted as usual).
 bool place_look(Canvas& c, const json& entry, const Canvas& look, const std::string& what);
-// The entry's drawn `parts`, each from its `from` to its `to` (default: the tip): those under the look, or with
+// The entry's drawn `pieces`, each from its `from` to its `to` (default: the tip): those under the look, or with
 // `over`, those over it.
-void draw_parts(Canvas& c, const json& entry, bool over, const std::string& what);
+void draw_pieces(Canvas& c, const json& entry, bool over, const std::string& what);
 // The entry's `shadows`: boxes in the fill colour with a light rim and their look pressed in.
 void draw_shadows(Canvas& c, const json& entry, Colour fill, Fonts& fonts, const std::string& what);
 void fill_box(Canvas& c, const Box& b, Colour colour);
 // One log line when nothing is drawn at the entry's tip.
 void check_tip(const Canvas& c, const json& entry, const std::string& what);
+// Hair: whether pixel (x, y) of a w x h box is on the lock, and its strands drawn over a drawn lock.
+bool in_hair(int w, int h, int x, int y);
+void draw_strands(Canvas& c, const Box& at, Colour ink);
+// Draws a list of parts (shapes or looks at their centres, in the box's pixels) in order over the canvas;
+// `base` is their colour unless a part gives its own. False (logged) on a bad part.
+bool draw_parts(Canvas& c, const Box& at, const json& parts, Colour base, const std::string& what, Fonts& fonts);
+// A picture entry's `parts`, over its `backing` (drawn as its shape) and fitted from its `parts_box` when given.
+bool draw_figure(Canvas& c, const json& entry, Colour fill, const Shape& shape, const std::string& what,
+                 Fonts& fonts);
 // PNG bytes of the canvas ("" when encoding fails, logged).
 std::string encode_png(const Canvas& c);
 

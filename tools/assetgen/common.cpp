@@ -181,7 +181,7 @@ std::optional<Shape> parse_shape(const json& entry, int w, int h, const std::str
         return std::nullopt;
     }
     s.kind = entry["shape"].get<std::string>();
-    if (s.kind == "rect" || s.kind == "circle" || s.kind == "holes" || s.kind == "dot") return s;
+    if (s.kind == "rect" || s.kind == "circle" || s.kind == "holes" || s.kind == "dot" || s.kind == "hair") return s;
     if (s.kind == "ring") {
         const auto inner = number_field(entry, "inner", 0.72);
         if (!inner || !(*inner > 0 && *inner < 1)) {

@@ -127,7 +127,8 @@ void draw_over(Canvas& c, const Canvas& src, int ox, int oy) {
 
 }  // namespace
 
-std::optional<Canvas> render_look(const json& look, Fonts& fonts, std::string& why) {
+std::optional<Canvas> render_look(const json& look, Fonts& fonts, std::string& why, int w, int h) {
+    if (look.is_object()) return render_drawn(look, w, h, fonts, why);
     if (!look.is_string()) {
         why = "look must be a string";
         return std::nullopt;

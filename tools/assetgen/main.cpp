@@ -72,6 +72,24 @@ struct Run {
         ++skipped;
     }
 
+    // The bytes a font entry copies: the --font, or the font its `like` names beside the --font (a condensed
+    // face for a condensed font), when that can be read.
+    std::string font_like(const Job& j) const {
+        if (!j.entry.is_object() || !j.entry.contains("like")) return font_bytes;
+        const json& like = j.entry["like"];
+        if (!like.is_string() || !safe_name(like.get<std::string>())) {
+            stage::log::warn(kTag, "%s: \"like\" is not a plain file name; the --font is copied", j.name.c_str());
+            return font_bytes;
+        }
+        std::string bytes = read_file((std::filesystem::path(font_path).parent_path() / like.get<std::string>()).string());
+        if (bytes.empty()) {
+            stage::log::warn(kTag, "%s: no font %s beside the --font; the --font is copied", j.name.c_str(),
+                             like.get<std::string>().c_str());
+            return font_bytes;
+        }
+        return bytes;
+    }
+
     Done make(const Job& j, Fonts& fonts) const {
         Done d;
         switch (j.kind) {
@@ -79,7 +97,7 @@ struct Run {
             case Kind::sound: d.ok = make_sound(j.name, j.entry, d.files); break;
             case Kind::particle: d.ok = make_particle(j.name, j.entry, d.files, fonts); break;
             case Kind::skeleton: d.ok = make_skeleton(j.name, j.entry, d.files, fonts); break;
-            case Kind::font: d.ok = make_font(j.name, d.files, font_bytes); break;
+            case Kind::font: d.ok = make_font(j.name, d.files, font_like(j)); break;
             case Kind::unknown: break;
         }
         return d;
@@ -239,6 +257,8 @@ int main(int argc, char** argv) {
             if (manifest["fonts"].is_array()) {
                 for (const json& f : manifest["fonts"]) {
                     if (f.is_string()) run.one(Kind::font, f.get<std::string>(), f);
+                    else if (f.is_object() && f.contains("name") && f["name"].is_string())
+                        run.one(Kind::font, f["name"].get<std::string>(), f);
                     else {
                         stage::log::warn(kTag, "fonts are listed by name, skipped: %s", f.dump().c_str());
                         ++run.skipped;

@@ -20,6 +20,7 @@ static bool inside(const Shape& s, int w, int h, int x, int y) {
     const double r2 = nx * nx + ny * ny;
     if (s.kind == "circle") return r2 <= 1.0;
     if (s.kind == "ring") return r2 <= 1.0 && r2 >= s.inner * s.inner;
+    if (s.kind == "hair") return in_hair(w, h, x, y);
     if (s.kind == "frame")
         return px < s.inset_x || px > w - s.inset_x || py < s.inset_y || py > h - s.inset_y;
     if (s.kind == "holes") {
@@ -128,6 +129,7 @@ void draw_labelled(Canvas& c, const Box& at, const Shape& shape, Colour fill, co
             uint8_t* d = c.at(at.x + x, at.y + y);
             d[0] = col.r, d[1] = col.g, d[2] = col.b, d[3] = col.a;
         }
+    if (shape.kind == "hair") draw_strands(c, at, edge);
     if (label.empty() || fill.a == 0) return;
     const int lum = (fill.r * 299 + fill.g * 587 + fill.b * 114) / 1000;
     const Colour ink = lum > 110 ? Colour{40, 40, 40, 255} : Colour{240, 240, 240, 255};
@@ -203,26 +205,28 @@ bool make_picture(const std::string& name, const json& entry, Files& out, Fonts&
     std::optional<Canvas> look;
     if (entry.contains("look") && !entry["look"].is_null()) {
         std::string why;
-        look = render_look(entry["look"], fonts, why);
-        if (!look) stage::log::warn(kTag, "%s: %s; drawn as a labelled box", name.c_str(), why.c_str());
+        look = render_look(entry["look"], fonts, why, w, h);
+        if (!look) stage::log::warn(kTag, "%s: %s; drawn as its box", name.c_str(), why.c_str());
     }
     if (entry.contains("shadows")) {
         // A silhouette: only its shadows are drawn.
         draw_shadows(c, entry, fill, fonts, name);
-    } else if (!entry.contains("look") && entry.contains("parts")) {
-        // A tool drawn by its parts alone (a straw).
-        draw_parts(c, entry, false, name);
-        draw_parts(c, entry, true, name);
+    } else if (entry.contains("parts")) {
+        if (!draw_figure(c, entry, fill, *shape, name, fonts)) return false;
+    } else if (!entry.contains("look") && entry.contains("pieces")) {
+        // A tool drawn by its pieces alone.
+        draw_pieces(c, entry, false, name);
+        draw_pieces(c, entry, true, name);
     } else if (!look) {
-        // A text, even an empty one, takes the name's place.
-        draw_labelled(c, all, *shape, fill, entry.contains("text") ? std::string() : name, fonts);
+        // No name on it: a box a child sees shows its colour alone.
+        draw_labelled(c, all, *shape, fill, std::string(), fonts);
     } else {
         // A colour or a shape asks for a backing under the look.
         const bool backing = entry.contains("color") || entry.contains("shape");
         if (backing) draw_labelled(c, all, *shape, fill, std::string(), fonts);
-        draw_parts(c, entry, false, name);
+        draw_pieces(c, entry, false, name);
         if (!place_look(c, entry, *look, name)) draw_fitted(c, backing ? look_room(all, *shape) : all, *look);
-        draw_parts(c, entry, true, name);
+        draw_pieces(c, entry, true, name);
     }
     draw_badge(c, all, text, fonts);
     check_tip(c, entry, name);

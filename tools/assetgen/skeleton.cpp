@@ -20,6 +20,9 @@ struct Slot {
     Colour colour;
     bool coloured = false;  // a colour was declared
     json look;              // null: none
+    Shape shape;
+    bool shaped = false;    // a shape was declared
+    bool hidden = false;    // clear in the set-up pose: shown only on cue
     Box page;  // where its box sits on the page
 };
 
@@ -27,7 +30,32 @@ struct Clip {
     std::string name;
     double duration = 0;
     std::vector<std::string> colour_slots;
+    std::vector<std::string> show, hide;                 // slots the clip shows or hides throughout
+    std::vector<std::pair<std::string, Colour>> tints;  // slots it colours throughout
 };
+
+bool known_slot(const std::vector<Slot>& slots, const json& k) {
+    return k.is_string() &&
+           std::any_of(slots.begin(), slots.end(), [&](const Slot& s) { return s.name == k.get<std::string>(); });
+}
+
+// A clip's `show` or `hide`: a list of known slot names.
+bool slot_list(const json& jc, const char* key, const std::vector<Slot>& slots, const std::string& what,
+               std::vector<std::string>& out) {
+    if (!jc.contains(key)) return true;
+    if (!jc[key].is_array()) {
+        stage::log::warn(kTag, "%s: %s must be a list of slot names, skipped", what.c_str(), key);
+        return false;
+    }
+    for (const json& k : jc[key]) {
+        if (!known_slot(slots, k)) {
+            stage::log::warn(kTag, "%s: %s names unknown slot %s, skipped", what.c_str(), key, k.dump().c_str());
+            return false;
+        }
+        out.push_back(k.get<std::string>());
+    }
+    return true;
+}
 
 // Slot names may hold blanks (the game names one "Pacifier _1"); not tabs or line breaks.
 bool slot_name_ok(const json& v) {
@@ -114,6 +142,15 @@ bool make_skeleton(const std::string& name, const json& entry, Files& out, Fonts
             s.coloured = true;
         }
         if (js.contains("look")) s.look = js["look"];
+        const auto shape = parse_shape(js, s.w, s.h, what);
+        if (!shape) return false;
+        s.shape = *shape;
+        s.shaped = js.contains("shape");
+        if (js.contains("hidden") && !js["hidden"].is_boolean()) {
+            stage::log::warn(kTag, "%s: hidden must be true or false, skipped", what.c_str());
+            return false;
+        }
+        s.hidden = js.value("hidden", false);
         slots.push_back(s);
     }
     std::vector<Clip> clips;
@@ -136,15 +173,35 @@ bool make_skeleton(const std::string& name, const json& entry, Files& out, Fonts
             return false;
         }
         for (const json& k : jc.value("color_slots", json::array())) {
-            const bool known = k.is_string() && std::any_of(slots.begin(), slots.end(), [&](const Slot& s) {
-                                   return s.name == k.get<std::string>();
-                               });
-            if (!known) {
+            if (!known_slot(slots, k)) {
                 stage::log::warn(kTag, "%s: clip \"%s\" keys the colour of unknown slot %s, skipped", name.c_str(),
                                  c.name.c_str(), k.dump().c_str());
                 return false;
             }
             c.colour_slots.push_back(k.get<std::string>());
+        }
+        const std::string what = name + " clip \"" + c.name + "\"";
+        if (!slot_list(jc, "show", slots, what, c.show) || !slot_list(jc, "hide", slots, what, c.hide)) return false;
+        for (const std::string& k : c.show) {
+            if (std::find(c.hide.begin(), c.hide.end(), k) != c.hide.end()) {
+                stage::log::warn(kTag, "%s: shows and hides slot \"%s\", skipped", what.c_str(), k.c_str());
+                return false;
+            }
+        }
+        if (jc.contains("colors")) {
+            if (!jc["colors"].is_object()) {
+                stage::log::warn(kTag, "%s: colors must map slot names to colours, skipped", what.c_str());
+                return false;
+            }
+            for (const auto& [slot, v] : jc["colors"].items()) {
+                if (!known_slot(slots, slot)) {
+                    stage::log::warn(kTag, "%s: colors names unknown slot \"%s\", skipped", what.c_str(), slot.c_str());
+                    return false;
+                }
+                const auto col = parse_colour(v, what);
+                if (!col) return false;
+                c.tints.emplace_back(slot, *col);
+            }
         }
         clips.push_back(c);
     }
@@ -166,7 +223,8 @@ bool make_skeleton(const std::string& name, const json& entry, Files& out, Fonts
     doc["bones"] = bones;
     ojson jslots = ojson::array();
     for (const Slot& s : slots)
-        jslots.push_back({{"name", s.name}, {"bone", s.name}, {"color", {1, 1, 1, 1}}, {"attachment", s.name}});
+        jslots.push_back(
+            {{"name", s.name}, {"bone", s.name}, {"color", {1, 1, 1, s.hidden ? 0 : 1}}, {"attachment", s.name}});
     doc["slots"] = jslots;
     ojson skin = ojson::object();
     for (const Slot& s : slots)
@@ -187,12 +245,28 @@ bool make_skeleton(const std::string& name, const json& entry, Files& out, Fonts
             jb[slots[k].name] = {{"rotate", {{0, 0}, {m, turn}, {d, 0}}}};
         }
         ojson clip = {{"duration", d}, {"bones", jb}};
-        if (!c.colour_slots.empty()) {
-            ojson js = ojson::object();
-            for (const std::string& s : c.colour_slots)
-                js[s] = {{"color", {{0, 1, 1, 1, 1}, {m, 1, 0.85, 0.85, 1}, {d, 1, 1, 1, 1}}}};
-            clip["slots"] = js;
+        // Slot colours: shown or hidden and coloured as the clip says, held throughout; a tinted slot
+        // flushes a little at the middle.
+        ojson js = ojson::object();
+        for (const Slot& s : slots) {
+            const auto in = [&](const std::vector<std::string>& v) {
+                return std::find(v.begin(), v.end(), s.name) != v.end();
+            };
+            const auto tint =
+                std::find_if(c.tints.begin(), c.tints.end(), [&](const auto& t) { return t.first == s.name; });
+            const bool keyed = in(c.colour_slots) || in(c.show) || in(c.hide) || tint != c.tints.end();
+            if (!keyed) continue;
+            const double a = in(c.show) ? 1 : in(c.hide) ? 0 : s.hidden ? 0 : 1;
+            double r = 1, g = 1, b = 1;
+            if (tint != c.tints.end())
+                r = tint->second.r / 255.0, g = tint->second.g / 255.0, b = tint->second.b / 255.0;
+            ojson keys = ojson::array();
+            keys.push_back({0, r, g, b, a});
+            if (in(c.colour_slots)) keys.push_back({m, r, g * 0.85, b * 0.85, a});
+            keys.push_back({d, r, g, b, a});
+            js[s.name] = {{"color", keys}};
         }
+        if (!js.empty()) clip["slots"] = js;
         anims[c.name] = clip;
     }
     doc["animations"] = anims;
@@ -209,15 +283,17 @@ bool make_skeleton(const std::string& name, const json& entry, Files& out, Fonts
             std::string why;
             look = render_look(s.look, fonts, why);
             if (!look)
-                stage::log::warn(kTag, "%s slot \"%s\": %s; drawn as a labelled box", name.c_str(), s.name.c_str(),
+                stage::log::warn(kTag, "%s slot \"%s\": %s; drawn as its box", name.c_str(), s.name.c_str(),
                                  why.c_str());
         }
         if (!look) {
-            draw_labelled(c, s.page, Shape{}, s.colour, s.name, fonts);
+            // Its colour and shape alone: no slot shows its name.
+            draw_labelled(c, s.page, s.shape, s.colour, std::string(), fonts);
             continue;
         }
-        if (s.coloured) draw_labelled(c, s.page, Shape{}, s.colour, std::string(), fonts);
-        draw_fitted(c, s.coloured ? look_room(s.page, Shape{}) : s.page, *look);
+        const bool backing = s.coloured || s.shaped;
+        if (backing) draw_labelled(c, s.page, s.shape, s.colour, std::string(), fonts);
+        draw_fitted(c, backing ? look_room(s.page, s.shape) : s.page, *look);
     }
     std::string png = encode_png(c);
     if (png.empty()) return false;

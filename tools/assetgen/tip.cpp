@@ -1,5 +1,5 @@
 // Tools and targets drawn where the game looks: a look set so its business end lies on the picture's `tip`,
-// drawn parts (a rod, a chest piece, a lens, a bulb, a spoon's bowl) joining it to the tip, and the outlines
+// drawn pieces (a rod, a chest piece, a lens, a bulb, a spoon's bowl) joining it to the tip, and the outlines
 // of things drawn where they go on a silhouette.
 #include <algorithm>
 #include <cmath>
@@ -58,7 +58,8 @@ void sample(const Canvas& c, double x, double y, float* out) {
 Canvas turned(const Canvas& src, double degrees, Point& pivot) {
     const double r = degrees * kPi / 180, cs = std::cos(r), sn = std::sin(r);
     const double w = src.w, h = src.h;
-    const int tw = int(std::ceil(std::abs(w * cs) + std::abs(h * sn))), th = int(std::ceil(std::abs(w * sn) + std::abs(h * cs)));
+    const int tw = int(std::ceil(std::abs(w * cs) + std::abs(h * sn))),
+              th = int(std::ceil(std::abs(w * sn) + std::abs(h * cs)));
     Canvas out(std::max(1, tw), std::max(1, th));
     const double scx = w / 2, scy = h / 2, dcx = out.w / 2.0, dcy = out.h / 2.0;
     float px[4];
@@ -126,6 +127,21 @@ void disc(Canvas& c, Point o, double rx, double ry, Colour colour, double inner 
     });
 }
 
+// The smallest part of the canvas holding every visible pixel (0 x 0 when none).
+Canvas visible(const Canvas& c) {
+    int x0 = c.w, y0 = c.h, x1 = -1, y1 = -1;
+    for (int y = 0; y < c.h; ++y)
+        for (int x = 0; x < c.w; ++x)
+            if (c.px[(std::size_t(y) * std::size_t(c.w) + std::size_t(x)) * 4 + 3] > 0)
+                x0 = std::min(x0, x), x1 = std::max(x1, x), y0 = std::min(y0, y), y1 = std::max(y1, y);
+    if (x1 < 0) return Canvas(0, 0);
+    Canvas out(x1 - x0 + 1, y1 - y0 + 1);
+    for (int y = 0; y < out.h; ++y)
+        std::copy_n(c.px.data() + (std::size_t(y0 + y) * std::size_t(c.w) + std::size_t(x0)) * 4,
+                    std::size_t(out.w) * 4, out.at(0, y));
+    return out;
+}
+
 Colour darker(Colour c) { return {uint8_t(c.r * 3 / 5), uint8_t(c.g * 3 / 5), uint8_t(c.b * 3 / 5), c.a}; }
 
 struct PartStyle {
@@ -140,13 +156,14 @@ PartStyle style_of(const std::string& kind) {
     return {{120, 144, 156, 255}, {96, 125, 139, 255}};  // rod, tube
 }
 
-// One drawn part: a line from `from` to `to` (default: the tip), and the kind's end there.
-bool draw_part(Canvas& c, const json& part, Point tip, const std::string& name) {
+// One drawn piece: a line from `from` to `to` (default: the tip), and the kind's end there.
+bool draw_piece(Canvas& c, const json& part, Point tip, const std::string& name) {
     static const char* kKinds[] = {"rod", "tube", "chest", "lens", "bulb", "bowl"};
     if (!part.is_object() || !part.contains("kind") || !part["kind"].is_string() ||
         std::none_of(std::begin(kKinds), std::end(kKinds),
                      [&](const char* k) { return part["kind"].get<std::string>() == k; })) {
-        stage::log::warn(kTag, "%s: a part needs a kind (rod, tube, chest, lens, bulb or bowl), skipped", name.c_str());
+        stage::log::warn(kTag, "%s: a piece needs a kind (rod, tube, chest, lens, bulb or bowl), skipped",
+                         name.c_str());
         return false;
     }
     const std::string kind = part["kind"];
@@ -156,7 +173,7 @@ bool draw_part(Canvas& c, const json& part, Point tip, const std::string& name) 
     PartStyle st = style_of(kind);
     if (!pair_field(part, "from", from, has_from) || !pair_field(part, "to", to, has_to) ||
         !number(part, "width", width) || !number(part, "size", size) || width < 0 || size <= 0) {
-        stage::log::warn(kTag, "%s: a part's from and to must be [x, y], its width and size positive numbers, skipped",
+        stage::log::warn(kTag, "%s: a piece's from and to must be [x, y], its width and size positive numbers, skipped",
                          name.c_str());
         return false;
     }
@@ -224,11 +241,11 @@ bool tool_fields_ok(const json& entry, int w, int h, const std::string& name) {
         stage::log::warn(kTag, "%s: a look_point needs a look_at or a tip to go to, skipped", name.c_str());
         return false;
     }
-    if (entry.contains("parts") &&
-        (!entry["parts"].is_array() ||
-         (!present && std::any_of(entry["parts"].begin(), entry["parts"].end(),
+    if (entry.contains("pieces") &&
+        (!entry["pieces"].is_array() ||
+         (!present && std::any_of(entry["pieces"].begin(), entry["pieces"].end(),
                                   [](const json& part) { return !part.is_object() || !part.contains("to"); })))) {
-        stage::log::warn(kTag, "%s: parts must be a list, each with a `to` when the picture has no tip, skipped",
+        stage::log::warn(kTag, "%s: pieces must be a list, each with a `to` when the picture has no tip, skipped",
                          name.c_str());
         return false;
     }
@@ -239,8 +256,11 @@ bool tool_fields_ok(const json& entry, int w, int h, const std::string& name) {
     return true;
 }
 
-bool place_look(Canvas& c, const json& entry, const Canvas& look, const std::string& name) {
+bool place_look(Canvas& c, const json& entry, const Canvas& drawn, const std::string& name) {
     if (!entry.contains("look_point")) return false;
+    // An emoji comes cropped; a drawing fills the picture's box, so its point is read on its visible pixels too.
+    const Canvas look = visible(drawn);
+    if (look.w == 0) return false;
     Point at, point, tip;
     bool has_at = false, has_point = false, has_tip = false;
     pair_field(entry, "look_at", at, has_at);
@@ -254,7 +274,8 @@ bool place_look(Canvas& c, const json& entry, const Canvas& look, const std::str
     Canvas mirrored = look;
     if (entry.contains("look_flip") && entry["look_flip"].is_boolean() && entry["look_flip"].get<bool>())
         for (int y = 0; y < look.h; ++y)
-            for (int x = 0; x < look.w; ++x) std::copy_n(look.px.data() + (std::size_t(y) * look.w + (look.w - 1 - x)) * 4, 4, mirrored.at(x, y));
+            for (int x = 0; x < look.w; ++x)
+                std::copy_n(look.px.data() + (std::size_t(y) * look.w + (look.w - 1 - x)) * 4, 4, mirrored.at(x, y));
     Point pivot{point.x * look.w, point.y * look.h};
     const Canvas t = turn != 0 ? turned(mirrored, turn, pivot) : mirrored;
     double s;
@@ -279,14 +300,15 @@ bool place_look(Canvas& c, const json& entry, const Canvas& look, const std::str
     return true;
 }
 
-void draw_parts(Canvas& c, const json& entry, bool over, const std::string& name) {
-    if (!entry.contains("parts")) return;
+void draw_pieces(Canvas& c, const json& entry, bool over, const std::string& name) {
+    if (!entry.contains("pieces")) return;
     Point tip;
     bool has_tip = false;
     pair_field(entry, "tip", tip, has_tip);
-    for (const json& part : entry["parts"]) {
-        const bool on_top = part.is_object() && part.contains("over") && part["over"].is_boolean() && part["over"].get<bool>();
-        if (on_top == over) draw_part(c, part, tip, name);
+    for (const json& part : entry["pieces"]) {
+        const bool on_top =
+            part.is_object() && part.contains("over") && part["over"].is_boolean() && part["over"].get<bool>();
+        if (on_top == over) draw_piece(c, part, tip, name);
     }
 }
 

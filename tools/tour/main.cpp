@@ -1,10 +1,12 @@
 // Plays through the game headless as a child would (title, map, each level, Back) and writes a picture of
-// every screen once it has settled, plus the settings panel's share picture.
+// every screen once it has settled, plus the settings panel's share picture; each mini-game is also pictured
+// mid-play and at its end, and the birth before, behind and after its curtain.
 #include <algorithm>
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -16,7 +18,13 @@
 #include "shell/LevelScreen.h"
 #include "shell/MainScreen.h"
 #include "shell/Setting_panel.h"
+#include "playroom/ABCViweMInigame.h"
+#include "playroom/ColorBook_Minigame.h"
+#include "playroom/Color_learnviwe.h"
 #include "playroom/Instrument_Viwe.h"
+#include "playroom/SapSidi.h"
+#include "playroom/ShapeViwe_minigame.h"
+#include "pregnancy/Born_View.h"
 #include "core/log.h"
 #include "render/image.h"
 #include "render/texture.h"
@@ -25,6 +33,7 @@
 #include "scene/sprite.h"
 #include "testing/harness.h"
 #include "ui/menu.h"
+#include "ui/scroll_view.h"
 
 namespace fs = std::filesystem;
 using stage::Vec2;
@@ -46,6 +55,7 @@ public:
         shoot("02_map.png");
         for (int n = 1; n <= LevelScreen::kLevelCount; ++n) level(n);
         for (int n = Instrument_Viwe::kFirstGame; n <= Instrument_Viwe::kLastGame; ++n) minigame(n);
+        birth();
         share(4);
         tools();
         if (failures_ == 0) return 0;
@@ -149,7 +159,50 @@ private:
             return;
         }
         shoot(name);
+        more(n);
         back_to_map();
+    }
+
+    // The first shown sprite under `root` that shows `picture`, or null.
+    static stage::Sprite* showing(stage::Node* root, stage::Texture* picture) {
+        if (!root || !root->visible()) return nullptr;
+        if (auto* s = dynamic_cast<stage::Sprite*>(root); s && picture && s->texture() == picture) return s;
+        for (stage::Node* c : root->children())
+            if (stage::Sprite* found = showing(c, picture)) return found;
+        return nullptr;
+    }
+    void tapPicture(const std::string& picture) {
+        if (stage::Sprite* s = showing(screen<stage::Node>(), stage::textures().get(picture))) h_.tap(middle(s));
+    }
+
+    // Pictures a level shows only after some play: the juice poured, the card's colours and its text editor,
+    // the pacifiers to choose from.
+    void more(int n) {
+        if (n == 2) {
+            constexpr Vec2 kJarRing{527, 311.5f};
+            h_.drag({715, 121}, kJarRing, 0.4);
+            h_.advance(1);
+            h_.drag({394, 80.5f}, kJarRing, 0.4);
+            h_.advance(0.5);
+            h_.tap({534, 119});
+            h_.advance(2.7);
+            h_.tap({534, 119});
+            h_.advance(8.6);
+            shoot("level_02_juice.png");
+        } else if (n == 3) {
+            h_.tap({87.5f, 313.5f});
+            h_.advance(0.8);
+            shoot("level_03_title.png");
+            h_.tap({87.5f, 110.5f});
+            h_.advance(0.8);
+            shoot("level_03_editor.png");
+            h_.tap({987.5f, 684});
+            h_.advance(0.5);
+        } else if (n == 8) {
+            tapPicture("Baby_care_Thumb_1.png");
+            h_.advance(1.5);
+            shoot("level_08_pacifiers.png");
+        }
     }
 
     // From the play room (level 11): tap room picture n, picture its mini-game, and come back by its back button.
@@ -170,9 +223,178 @@ private:
             return;
         }
         shoot(name);
+        play(n);
         h_.tap({51, 712.5f});
         h_.advance(0.7);
         h_.settle();
+        back_to_map();
+    }
+
+    // The middle of a node's picture in the window.
+    static Vec2 middle(stage::Node* n) {
+        const stage::Size size = n->content_size();
+        return n->to_world({size.w / 2, size.h / 2});
+    }
+
+    void shootGame(int n, const char* when) {
+        char name[40];
+        std::snprintf(name, sizeof name, "minigame_%02d_%s.png", n, when);
+        shoot(name);
+    }
+
+    // Plays mini-game n on from its first screen: a picture mid-play and one at its end.
+    void play(int n) {
+        if (auto* abc = screen<ABCViweMInigame>()) playAlphabet(n, abc);
+        else if (auto* shapes = screen<ShapeViwe_minigame>()) playShapes(n, shapes);
+        else if (auto* colours = screen<Color_learnviwe>()) playColours(n, colours);
+        else if (auto* book = screen<ColorBook_Minigame>()) playBook(n, book);
+        else if (auto* board = screen<SapSidi>()) playBoard(n, board);
+    }
+
+    // Letters found one by one: the quiz of the fifth open mid-play, every letter found at the end.
+    void playAlphabet(int n, ABCViweMInigame* g) {
+        h_.advance(2);
+        for (int letter = 1; letter <= ABCViweMInigame::kLetters; ++letter) {
+            h_.tap(middle(g->tile(letter)));
+            h_.advance(1.2);
+            if (letter == 5) shootGame(n, "mid");
+            for (int k = 1; k <= ABCViweMInigame::kOptions; ++k)
+                if (g->option(k)->opacity() == 254) {
+                    h_.tap(middle(g->option(k)));
+                    break;
+                }
+            h_.advance(1.5);
+        }
+        h_.advance(2);
+        shootGame(n, "end");
+    }
+
+    // Up to nine drags from the panel to the point `next` gives (none: the game is over): the fifth held half
+    // way mid-play, all placed at the end.
+    template <class Next>
+    void dragNine(int n, Next next) {
+        constexpr Vec2 kPanel{369.5f, 59.5f};
+        for (int i = 1; i <= 9; ++i) {
+            const std::optional<Vec2> at = next();
+            if (!at) break;
+            if (i == 5) {
+                const int f = h_.touch_down(kPanel);
+                h_.step();
+                h_.touch_move(f, (kPanel + *at) * 0.5f);
+                h_.step();
+                shootGame(n, "mid");
+                h_.touch_move(f, *at);
+                h_.step();
+                h_.touch_up(f, *at);
+                h_.step();
+            } else {
+                h_.drag(kPanel, *at, 0.3);
+                h_.step();
+            }
+            h_.advance(0.7);
+        }
+        h_.advance(3);
+        shootGame(n, "end");
+    }
+
+    // Each shape dragged to its shadow.
+    void playShapes(int n, ShapeViwe_minigame* g) {
+        dragNine(n, [g]() -> std::optional<Vec2> {
+            if (!g->thumbOnShow()) return std::nullopt;
+            return ShapeViwe_minigame::SlotPos(g->thumbOnShow()->tag());
+        });
+    }
+
+    // Each drop carried to its jar (the spot 30 below the finger decides).
+    void playColours(int n, Color_learnviwe* g) {
+        dragNine(n, [g]() -> std::optional<Vec2> {
+            const int jar = g->colourOnShow();
+            if (jar == 0) return std::nullopt;
+            return Color_learnviwe::JarPos(jar) + Vec2{0, 30};
+        });
+    }
+
+    // Pencil lines in three colours and a few brush stamps mid-play; stickers on the page at the end.
+    void playBook(int n, ColorBook_Minigame* g) {
+        constexpr Vec2 kTool[5] = {{55.5f, 607.5f}, {58.5f, 496}, {57, 383.5f}, {57, 271}, {46, 159.5f}};
+        auto stroke = [&](std::vector<Vec2> points) {
+            const int f = h_.touch_down(points.front());
+            h_.step();
+            for (Vec2 p : points) {
+                h_.touch_move(f, p);
+                h_.step();
+            }
+            h_.touch_up(f, points.back());
+            h_.step();
+        };
+        auto pick = [&](stage::ListView* list, int index) {
+            if (stage::Node* item = list->item(index)) h_.tap(middle(item));
+            h_.advance(0.3);
+        };
+        h_.advance(0.5);
+        h_.tap(g->SizeButtons[3]->position());
+        for (int k = 0; k < 3; ++k) {
+            pick(g->PencilColorList, k * 2);
+            std::vector<Vec2> zigzag;
+            for (int i = 0; i <= 12; ++i) zigzag.push_back({300.0f + 35 * i, 520.0f - 120 * k - (i % 2) * 40});
+            stroke(zigzag);
+        }
+        h_.tap(kTool[1]);
+        h_.advance(0.5);
+        pick(g->BrushColorList, 4);
+        for (int i = 0; i < 5; ++i) h_.tap({300.0f + 100 * i, 200});
+        shootGame(n, "mid");
+        h_.tap(kTool[3]);
+        h_.advance(0.5);
+        for (int i = 0; i < 3; ++i) {
+            pick(g->StickerList, i);
+            h_.tap({350.0f + 160 * i, 430});
+            h_.advance(0.3);
+        }
+        shootGame(n, "end");
+    }
+
+    // The child climbs from square 2 and the computer slides from 24 mid-play; the child wins at the end.
+    void playBoard(int n, SapSidi* g) {
+        // Child: 1 (enter), 1 (ladder 2 to 23), 4, 6, 6, 6, 6, 6 (ladder 57 to 96), 4 (100).
+        // Computer: 1 (enter), 6 (7), 3 (10), 6 (16), 4 (20, ladder to 59), ...
+        const int child[] = {1, 1, 4, 6, 6, 6, 6, 6, 4};
+        const int computer[] = {1, 6, 3, 6, 4, 2, 3, 4, 5};
+        for (int i = 0; i < 9; ++i)
+            for (int r : {child[i], computer[i]}) {
+                h_.random().push_for("dice", {uint32_t(r - 1)});
+                h_.random().push_for("loops", {0u});
+            }
+        int rolls = 0;
+        for (int i = 0; i < 60 * 120 && !g->isGameOver; ++i) {
+            if (g->TurnNo == 1 && !g->Background->is_busy() && !g->ResultFace->is_busy()) {
+                h_.tap(g->ResultFace->position());
+                if (++rolls == 6) {
+                    h_.advance(1.5);
+                    shootGame(n, "mid");
+                }
+            } else {
+                h_.step();
+            }
+        }
+        h_.advance(3);
+        shootGame(n, "end");
+    }
+
+    // The birth scene, which the check-up's last step leads to: the open curtain, the closed one with the
+    // mothers crying behind it, and the curtain open again with the settings panel out.
+    void birth() {
+        if (!to_map()) return;
+        h_.settle();
+        stage::director().replace(Born_View::createScene());
+        wait_settled();
+        shoot("birth_1_before.png");
+        h_.tap({512, 384});
+        h_.advance(3.5);
+        shoot("birth_2_curtain.png");
+        h_.tap({512, 384});
+        h_.advance(4.5);
+        shoot("birth_3_after.png");
         back_to_map();
     }
 

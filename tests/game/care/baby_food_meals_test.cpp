@@ -3,20 +3,24 @@
 
 #include <random>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "baby_food_fixture.h"
 #include "level_checks.h"
 #include "shell/Setting_panel.h"
 #include "skeleton/skeleton.h"
+#include "ui/menu.h"
 #include "common/Sprites.h"
-#include "common/LoopSound.h"
 
 using namespace stage;
 
 namespace {
 
 constexpr Rgb kOpenIcon{151, 227, 21};
+// A seed whose drawn wishes are milk for the boy, cookies for the girl, fruit for the boy, juice for the boy
+// and a cake for the girl: the thirsty wish comes in the tick the boy's fruit meal ends.
+constexpr uint64_t kVisitSeed = 7;
 constexpr Vec2 kAway{600, 600};
 const char* const kDirt[] = {"Dirt_1", "Dirt_2", "Dirt_3", "Dirt_4", "Dirt_5", "Dirt_6"};
 
@@ -195,17 +199,22 @@ TEST_F(BabyFoodMeals, TheNextCakeClearsTheLayersAndKeepsTheBaseAndTheCategory) {
     decorate(1, 3);
     decorate(4, 2);
     done();
-    script(true, 4);
     const int finger = feed(4, f->PlateCake, BabyFood::kBoy);
     h.touch_up(finger);
     h.advance(2.5);
-    // The wipe, then a new cake wish.
+    // The wipe, then a new cake wish for the girl.
+    ASSERT_EQ(f->WishNo, BabyFood::kWipe);
     script(false, 4);
-    f->WishNo = 0;
-    f->bubble(BabyFood::kBoy).Bubble->set_scale(0);
-    f->Char_think();
-    h.advance(0.5);
+    const int tissue = h.touch_down(at(f->thumb(1)));
+    h.step();
+    for (int i = 1; i <= 98 && f->WishNo == BabyFood::kWipe; ++i) {
+        h.touch_move(tissue, mouthAt(BabyFood::kBoy) + Vec2{float(i % 2), 0});
+        h.step();
+    }
+    h.touch_up(tissue);
+    settle();
     ASSERT_EQ(f->WishNo, 4);
+    ASSERT_EQ(f->WishChar, BabyFood::kGirl);
     openCake();
     EXPECT_EQ(f->CakeCategory, 4);
     EXPECT_TRUE(shows(f->cakeLayer(1), "Cake_ItemUse1_3.png"));
@@ -501,20 +510,45 @@ TEST_F(BabyFoodMeals, AFullCakeFaceIsWipedCleanInNinetyEightSteps) {
     h.advance(0.3);
     EXPECT_EQ(fallingTissues(25), 0) << "the used tissue has fallen away";
 
-    // The wipe's old loop id, stopped again, cuts neither the thirsty cry nor the blender.
+    // The finished wipe's loop was stopped once and its id let go: the girl's juice cry and the blender are never
+    // stopped by it, and the boy's next wipe starts a loop of its own.
     settle();
     toSwitch();
     h.tap(f->Switch->position());
-    h.step();
     const EffectId cry = playingId("Toy_Hungry2.mp3");
     const EffectId mixer = playingId("mixer.mp3");
     ASSERT_NE(cry, 0u);
     ASSERT_NE(mixer, 0u);
-    audio().stop_effect(wipeLoop);
-    uint32_t stale = wipeLoop;
-    StopLoopSound(stale);
+    h.advance(2.6);
     EXPECT_TRUE(audio().effect_playing(cry));
     EXPECT_TRUE(audio().effect_playing(mixer));
+    h.tap(f->Switch->position());
+    EXPECT_FALSE(audio().effect_playing(cry)) << "the second tap stops every effect";
+    EXPECT_FALSE(audio().effect_playing(mixer));
+    h.advance(4.3 + 1.4);
+    h.touch_up(feed(3, f->PlateGlass, BabyFood::kGirl));
+    script(true, 4);
+    for (int i = 0; i < 600 && f->WishNo != BabyFood::kCake; ++i) h.step();
+    settle();
+    ASSERT_EQ(f->WishChar, BabyFood::kBoy);
+    openCake();
+    done();
+    h.touch_up(feed(4, f->PlateCake, BabyFood::kBoy));
+    h.advance(2.5);
+    ASSERT_EQ(f->WishNo, 1);
+    const int again = h.touch_down(at(f->thumb(1)));
+    h.step();
+    h.touch_move(again, m);
+    h.step();
+    const EffectId secondLoop = playingId("babycleaning.mp3");
+    EXPECT_NE(secondLoop, 0u) << "the next wipe is heard";
+    EXPECT_NE(secondLoop, wipeLoop);
+    int stops = 0;
+    for (const auto& e : h.audio().events()) stops += e.op == "stop_effect" && e.id == wipeLoop;
+    EXPECT_EQ(stops, 1) << "the old loop was stopped once, when its wipe was done";
+    h.touch_up(again);
+    h.step();
+    EXPECT_FALSE(audio().effect_playing(secondLoop));
 }
 
 TEST_F(BabyFoodMeals, TheTissueOffTheMouthEndsTheWipingClipAndSoundAtOnce) {
@@ -626,6 +660,164 @@ TEST_F(BabyFoodMeals, AChildFeedsCookiesCakeAndMilkAndThePanelOpensAtTheFourth) 
     h.advance(4.5);
     EXPECT_EQ(f->CompletCount, 5);
     EXPECT_EQ(f->Panel->Panel_Open, 0);
+}
+
+// A child who plays by looking: it reads the open bubble, prepares what the bubble shows and carries it to the
+// mouth of the baby the bubble belongs to, aiming at the drawn pictures. The wishes are drawn, not scripted.
+class DrawnVisit : public BabyFoodMeals {
+protected:
+    static Vec2 mid(Node* n) { return n->parent()->to_world(n->bounds().center()); }
+
+    // The baby whose bubble is open and the wish its picture shows, once input is taken again; {0, 0} if none.
+    std::pair<int, int> openWish() {
+        for (int i = 0; i < 900; ++i) {
+            if (!f->Background->is_busy())
+                for (int b : {BabyFood::kGirl, BabyFood::kBoy}) {
+                    const WishBubble& w = f->bubble(b);
+                    if (w.Bubble->scale_x() != 1 || w.Content->scale_x() != 1) continue;
+                    for (int k = 1; k <= BabyFood::kThumbs; ++k)
+                        if (shows(w.Content, NumberedName("Food_Hint%d.png", k))) return {b, k};
+                }
+            h.step();
+        }
+        return {0, 0};
+    }
+
+    // Takes `tool` and carries it, in single-tick moves, until it stands on the ring it shows; the finger lifts.
+    void toRing(Node* tool, Node* ring) {
+        const Vec2 from = mid(tool);
+        const int finger = h.touch_down(from);
+        h.step();
+        const Vec2 to = at(ring);
+        for (int i = 1; i <= 6; ++i) {
+            h.touch_move(finger, from + (to - from) * (float(i) / 6));
+            h.step();
+        }
+        h.touch_up(finger);
+        h.step();
+    }
+
+    // Taps `n` until `done` holds, a little later each time, as a child taps again when nothing happens.
+    template <class Done>
+    void tapUntil(Node* n, Done done) {
+        for (int i = 0; i < 40 && !done(); ++i) {
+            h.tap(mid(n));
+            h.advance(0.1);
+        }
+    }
+
+    void wipe(Vec2 mouth, int b) {
+        const int finger = h.touch_down(mid(f->thumb(BabyFood::kWipe)));
+        h.step();
+        for (int i = 1; i <= 200 && f->bubble(b).Bubble->scale_x() != 0; ++i) {
+            h.touch_move(finger, mouth + Vec2{float(i % 2), 0});
+            h.step();
+        }
+        h.touch_up(finger);
+        h.step();
+    }
+
+    void milk(Vec2 mouth) {
+        h.tap(mid(f->thumb(BabyFood::kMilk)));
+        h.advance(0.4);
+        h.tap(mid(f->Lid));
+        h.advance(0.35);
+        // The spoon's bowl into the ring on the tin, then into the ring on the bottle.
+        const int finger = drag(mid(f->Spoon), at(f->MilkRing) + Vec2{80, 0}, false);
+        h.advance(0.3);
+        h.touch_move(finger, at(f->MilkRing) + Vec2{80, 0});
+        h.step();
+        h.touch_up(finger);
+        h.step();
+        for (int i = 0; i < 300 && (f->Jug->is_busy() || f->Background->is_busy()); ++i) h.step();
+        drag(mid(f->Jug), at(f->MilkRing) + Vec2{90, 0});
+        // The hand points at the bottle: the child shakes it.
+        for (int i = 0; i < 300 && !f->PopupHand->visible(); ++i) h.step();
+        // A shake makes the cap whole (255).
+        tapUntil(f->BottleFront, [&] { return f->Cap->opacity() == 255; });
+        ASSERT_EQ(f->Cap->opacity(), 255) << "the bottle shakes";
+        for (int i = 0; i < 600 && !(f->FeedingBottle->visible() && f->FeedingBottle->opacity() == 254); ++i)
+            h.step();
+        h.touch_up(drag(mid(f->FeedingBottle), fingerFor(BabyFood::kMilk, mouth), false, 1));
+    }
+
+    void juice(Vec2 mouth, int b) {
+        const EffectId cry = playingId("Toy_Hungry2.mp3");
+        EXPECT_NE(cry, 0u) << "the thirsty baby cries";
+        EXPECT_EQ(f->baby(b)->current_clip(0), "Hungry_Tap");
+        h.tap(mid(f->thumb(BabyFood::kJuice)));
+        h.advance(0.4);
+        toRing(f->Bowl, f->JuiceRing);
+        h.advance(0.7);
+        toRing(f->JarCap, f->JuiceRing);
+        h.advance(0.2);
+        h.tap(mid(f->Switch));
+        h.advance(2.6);
+        // Thirsty until the blender stops.
+        EXPECT_EQ(f->baby(b)->current_clip(0), "Hungry_Tap");
+        EXPECT_TRUE(audio().effect_playing(cry));
+        h.tap(mid(f->Switch));
+        EXPECT_FALSE(audio().effect_playing(cry));
+        const Vec2 onPlate = f->plate(b)->position() + Vec2{0, 24};
+        for (int i = 0; i < 600 && f->PlateGlass->position() != onPlate; ++i) h.step();
+        h.touch_up(drag(mid(f->PlateGlass), fingerFor(BabyFood::kJuice, mouth), false, 1));
+    }
+
+    void cake(Vec2 mouth, int n) {
+        h.tap(mid(f->thumb(BabyFood::kCake)));
+        h.advance(0.35);
+        h.tap(mid(f->cakeChoice(1, n % 5 + 1)));
+        h.advance(0.6);
+        h.tap(mid(f->DoneButton));
+        h.advance(0.7);
+        h.touch_up(drag(mid(f->PlateCake), mouth, false, 1));
+    }
+
+    void pieces(Vec2 mouth, int wish, int n) {
+        h.tap(mid(f->thumb(wish)));
+        h.advance(0.35);
+        h.tap(mid(wish == BabyFood::kCookies ? f->cookieThumb(n % 5 + 1) : f->fruitThumb(n % 5 + 1)));
+        h.advance(0.25);
+        for (int i = 1; i <= 2; ++i) {
+            Sprite* piece = wish == BabyFood::kCookies ? f->cookie(i) : f->slice(i);
+            h.touch_up(drag(mid(piece), mouth, false, 1));
+            h.advance(1.4);
+        }
+    }
+};
+
+TEST_F(DrawnVisit, AChildServesTheDrawnWishesPastThePanelAndJuiceAmongThem) {
+    h.random().seed(kVisitSeed);
+    h.open_level(9);
+    f = h.screen<BabyFood>();
+    ASSERT_NE(f, nullptr);
+    bool juiceServed = false;
+    for (int n = 1; n <= 16 && !(juiceServed && f->CompletCount >= 5); ++n) {
+        const auto [b, wish] = openWish();
+        ASSERT_NE(b, 0) << "a bubble opens";
+        SCOPED_TRACE(::testing::Message() << "wish " << n << ": " << wish << (b == BabyFood::kBoy ? " boy" : " girl"));
+        const Vec2 mouth = mouthAt(b);
+        const int before = f->CompletCount;
+        switch (wish) {
+            case BabyFood::kWipe: wipe(mouth, b); break;
+            case BabyFood::kMilk: milk(mouth); break;
+            case BabyFood::kJuice:
+                juice(mouth, b);
+                juiceServed = true;
+                break;
+            case BabyFood::kCake: cake(mouth, n); break;
+            default: pieces(mouth, wish, n); break;
+        }
+        if (HasFatalFailure()) return;
+        for (int i = 0; i < 600 && f->CompletCount == before; ++i) h.step();
+        ASSERT_EQ(f->CompletCount, before + 1) << "the meal counts";
+        EXPECT_EQ(f->Panel->Panel_Open, f->CompletCount >= 4 ? 1 : 0);
+    }
+    EXPECT_TRUE(juiceServed) << "juice was among the wishes";
+    EXPECT_GE(f->CompletCount, 5);
+    EXPECT_EQ(f->Panel->button(Setting_panel::kLevel)->running_actions(), 1) << "opened once";
+    EXPECT_EQ(h.random().queued(), 0u);
+    ExpectBackLeavesForTheMap(h, 1);
 }
 
 // A seeded storm of taps, drags and cut-off touches over every target: nothing breaks, and every lifted or

@@ -1,14 +1,12 @@
 // Level 9, feeding the twins, played from the level map: the scene, the wishes and the completions.
 #include <gtest/gtest.h>
 
-#include <cmath>
 #include <string>
 #include <vector>
 
 #include "audio/audio.h"
 #include "care/BabyFood_View.h"
 #include "common/Sprites.h"
-#include "common/LoopSound.h"
 #include "baby_food_fixture.h"
 #include "game_harness.h"
 #include "level_checks.h"
@@ -18,8 +16,8 @@
 #include "scene/sprite.h"
 #include "shell/Setting_panel.h"
 #include "skeleton/skeleton.h"
+#include "ui/menu.h"
 #include "common/Sprites.h"
-#include "common/LoopSound.h"
 
 using namespace stage;
 using Food = BabyFood_View;
@@ -112,17 +110,21 @@ TEST_F(BabyFoodTest, TheFirstWishIsNeverTheTissue) {
     }
 }
 
+// The girl's cake eaten: 2 s later her wipe wish opens, and input waits 0.4 s more.
 TEST_F(BabyFoodTest, ANewWishLocksInputForFourTenthsOfASecond) {
-    open(false, 2);
-    f->WishNo = 1;
-    f->WishChar = 1;
-    f->Char_think();
-    h.advance(0.38);
+    open(false, 4);
+    openCake();
+    done();
+    h.touch_up(drag(at(f->PlateCake), at(f->mouth(Food::kGirl)), false, 1));
+    for (int i = 0; i < 300 && f->CompletCount == 0; ++i) h.step();
+    ASSERT_EQ(f->WishNo, Food::kWipe) << "the wish opened in this tick";
+    const double opened = h.time();
+    while (h.time() < opened + 0.38) h.step();
     int finger = h.touch_down(at(f->thumb(1)));
     h.step();
     EXPECT_EQ(f->ToolNo, 0) << "refused inside the lock";
     h.touch_up(finger);
-    h.advance(0.05);
+    while (h.time() < opened + 0.43) h.step();
     finger = h.touch_down(at(f->thumb(1)));
     h.step();
     EXPECT_EQ(f->ToolNo, 1) << "the tissue is taken after it";
@@ -130,23 +132,37 @@ TEST_F(BabyFoodTest, ANewWishLocksInputForFourTenthsOfASecond) {
     h.step();
 }
 
-TEST_F(BabyFoodTest, AThirstyBabyCriesUntilBackAndAStaleStopCutsNothing) {
-    open(false, 3);
+// The cry's id is not kept: only stopping every effect ends it. The boy's bottle, drunk just before, stops its
+// happy sound by its own id after the girl has begun to cry, and the cry goes on.
+TEST_F(BabyFoodTest, AThirstyBabyCriesUntilBackAndAnEarlierSoundsStopCutsNothing) {
+    open(true, 2);
+    toBottle();
+    script(false, 3);
+    drag(f->FeedingBottle->position(), f->mouth(Food::kBoy)->position() - Vec2{0, 120}, true, 1);
+    for (int i = 0; i < 600 && f->WishNo != Food::kJuice; ++i) h.step();
+    ASSERT_EQ(f->WishNo, Food::kJuice);
+    ASSERT_EQ(f->WishChar, Food::kGirl);
     EXPECT_EQ(f->Girl->current_clip(0), "Hungry_Tap");
     EXPECT_EQ(f->Girl->track_size(0), 1u);
-    h.advance(30);
-    EXPECT_EQ(f->Girl->current_clip(0), "Hungry_Tap");
     const EffectId thirsty = playingId("Toy_Hungry2.mp3");
-    ASSERT_NE(thirsty, 0u) << "still crying 30 s later";
+    ASSERT_NE(thirsty, 0u);
 
-    // Stopping a zero id, or the id of an effect that ended, leaves the cry alone.
-    const EffectId tap = audio().play_effect("tap.mp3");
-    audio().stop_effect(tap);
-    uint32_t zero = 0;
-    StopLoopSound(zero);
-    audio().stop_effect(tap);
+    // The happy sound starts 0.34 s after the cry and is stopped 0.55 s later.
+    EffectId happy = 0;
+    bool stopped = false;
+    for (int i = 0; i < 120 && !stopped; ++i) {
+        h.step();
+        for (const auto& e : h.audio().events()) {
+            if (e.op == "play_effect" && e.file == "happay.mp3") happy = e.id;
+            if (e.op == "stop_effect" && happy && e.id == happy) stopped = true;
+        }
+    }
+    ASSERT_TRUE(stopped) << "the bottle's happy sound ended by its id";
     EXPECT_TRUE(audio().effect_playing(thirsty));
 
+    h.advance(30);
+    EXPECT_EQ(f->Girl->current_clip(0), "Hungry_Tap");
+    EXPECT_TRUE(audio().effect_playing(thirsty)) << "still crying 30 s later";
     ExpectBackLeavesForTheMap(h, 1, thirsty);
 }
 
@@ -180,47 +196,121 @@ TEST_F(BabyFoodTest, OnlyTheWishedVisibleThumbAnswers) {
     EXPECT_EQ(h.effect_count("tap.mp3"), 0) << "a hidden thumb does not answer";
 }
 
+// Taps on the places of a closed popup's tools, buttons, choices and icons do nothing: before a popup is first
+// opened, and after it has closed again.
 TEST_F(BabyFoodTest, AClosedPopupHitsNothing) {
-    open(true, 2);
-    // A closed popup's space is singular: no point of the screen lies in any of its nodes.
-    Sprite* probe = AddSprite(f->MilkPopup, "brush.png", {512, 384});
-    const Vec2 inside = f->MilkPopup->to_local({512, 384});
-    EXPECT_TRUE(std::isnan(inside.x));
-    EXPECT_FALSE(probe->bounds().contains(inside));
-    probe->remove_from_parent();
+    open(true, Food::kCake);
+    const std::vector<Vec2> milkAndJuice = {f->Lid->position(), f->Spoon->position(), {611.5f, 335},
+                                            f->BottleFront->position() + Vec2{0, 60}, f->Bowl->position(),
+                                            f->JarCap->position(), f->Switch->position()};
+    auto cakePlaces = [&] {
+        std::vector<Vec2> places = {f->DoneButton->position()};
+        for (int c = 1; c <= CakeDecor::kCategories; ++c) {
+            places.push_back(f->cakeIcon(c)->position());
+            for (int k = 1; k <= CakeDecor::kChoices; ++k) places.push_back(f->cakeChoice(c, k)->position());
+        }
+        return places;
+    };
+    auto tapAll = [&](const std::vector<Vec2>& places) {
+        h.audio().clear_events();
+        for (Vec2 p : places) h.tap(p);
+        h.advance(0.7);
+        EXPECT_TRUE(h.audio().events().empty()) << "nothing answered";
+        EXPECT_FALSE(f->Background->is_busy());
+    };
+
+    // Never opened: the milk, juice and cake popups.
+    std::vector<Vec2> all = milkAndJuice;
+    for (Vec2 p : cakePlaces()) all.push_back(p);
+    tapAll(all);
+    EXPECT_EQ(f->Lid->tag(), 0);
+    EXPECT_EQ(f->Bowl->opacity(), 255);
+    EXPECT_TRUE(shows(f->Switch, "Baby_Mix_Off.png"));
+    EXPECT_EQ(f->CakeCategory, 1);
+    EXPECT_TRUE(shows(f->cakeLayer(1), "Cake_ItemUse1_1.png"));
+    for (int c = 2; c <= CakeDecor::kCategories; ++c) EXPECT_FALSE(f->cakeLayer(c)->visible());
+    EXPECT_FALSE(f->PlateCake->visible());
+
+    // The cake popup opened, decorated and closed by Done: its places hit nothing again.
+    openCake();
+    decorate(2, 3);
+    done();
+    ASSERT_EQ(f->CakePopup->scale_x(), 0);
+    ASSERT_TRUE(f->PlateCake->visible());
+    const Vec2 onPlate = f->PlateCake->position();
+    tapAll(cakePlaces());
+    EXPECT_EQ(f->CakeCategory, 2);
+    EXPECT_TRUE(shows(f->plateCakeLayer(2), "Cake_ItemUse2_3.png"));
+    EXPECT_EQ(f->PlateCake->position(), onPlate);
+    EXPECT_EQ(f->Dim->opacity(), 0);
+    EXPECT_EQ(f->FeedHand->running_actions(), 1) << "one feeding hand loop, from the one Done";
 }
 
+// Six completions by touches, each a different meal: cookies for the girl, a cake for the boy and its wipe,
+// fruit for the girl, cookies for the boy, fruit for the girl.
 TEST_F(BabyFoodTest, TheFourthCompletionOpensThePanelOnceWithBurstsAtTheRightMouth) {
-    open(true, 5);
-    // A child plays through four completions, each opening the next wish.
-    const int babies[] = {1, 2, 2, 1, 2, 1};
+    struct Meal {
+        int baby, wish;
+    };
+    const Meal meals[] = {{Food::kGirl, Food::kCookies}, {Food::kBoy, Food::kCake},  {Food::kBoy, Food::kWipe},
+                          {Food::kGirl, Food::kFruit},   {Food::kBoy, Food::kCookies}, {Food::kGirl, Food::kFruit}};
+    open(false, Food::kCookies);
     for (int n = 1; n <= 6; ++n) {
         SCOPED_TRACE(n);
-        const int b = babies[n - 1];
-        h.audio().clear_events();
-        script(b == 2, 2 + n % 5);
-        f->ToolComplet(b);
-        f->Char_think();
-        h.step();
+        const Meal& m = meals[n - 1];
+        ASSERT_EQ(f->WishChar, m.baby);
+        ASSERT_EQ(f->WishNo, m.wish);
+        // The wish after this one.
+        if (n < 6 && meals[n].wish != Food::kWipe) script(meals[n].baby == Food::kBoy, meals[n].wish);
+        const Vec2 mouth = at(f->mouth(m.baby));
+        int finger = 0;
+        switch (m.wish) {
+            case Food::kCake:
+                openCake();
+                done();
+                finger = drag(at(f->PlateCake), mouth, false, 1);
+                break;
+            case Food::kWipe:
+                finger = h.touch_down(at(f->thumb(Food::kWipe)));
+                h.step();
+                for (int i = 1; i <= 97; ++i) {
+                    h.touch_move(finger, mouth + Vec2{float(i % 2), 0});
+                    h.step();
+                }
+                h.audio().clear_events();
+                h.touch_move(finger, mouth);
+                break;
+            default:
+                openPanel(m.wish);
+                choosePiece(m.wish, n % 5 + 1);
+                Sprite* first = m.wish == Food::kCookies ? f->cookie(1) : f->slice(1);
+                h.touch_up(drag(at(first), mouth, false, 1));
+                h.advance(1.4);
+                finger = drag(at(m.wish == Food::kCookies ? f->cookie(2) : f->slice(2)), mouth, false, 1);
+                break;
+        }
+        if (m.wish != Food::kWipe) h.audio().clear_events();
+        h.touch_up(finger);
+        for (int i = 0; i < 600 && f->CompletCount < n; ++i) h.step();
+        ASSERT_EQ(f->CompletCount, n);
         EXPECT_EQ(h.effect_count("done.mp3"), 1);
-        EXPECT_EQ(f->CompletCount, n);
         const std::vector<Vec2> all = bursts();
         ASSERT_FALSE(all.empty());
-        EXPECT_EQ(all.back(), at(f->mouth(b)));
-        EXPECT_EQ(f->WishChar, b);
+        EXPECT_EQ(all.back(), at(f->mouth(m.baby)));
         EXPECT_EQ(f->Panel->Panel_Open, n == 4 ? 1 : 0);
         if (n == 4) {
-            // The child closes the panel: no later completion opens it again.
             h.advance(1);
+            EXPECT_EQ(f->Panel->button(Setting_panel::kLevel)->running_actions(), 1) << "the level button pulses";
+            // The child closes the panel: no later completion opens it again.
             h.tap(h.panel_button_point(Setting_panel::kGear));
             h.advance(1);
             EXPECT_EQ(f->Panel->Panel_Open, 0);
         }
-        if (n > 4) {
-            EXPECT_EQ(f->Panel->Panel_Open, 0);
-        }
-        h.advance(2);
+        // Until the next bubble has grown and input is taken again.
+        settle();
     }
+    h.advance(1);
+    EXPECT_EQ(f->Panel->Panel_Open, 0);
 }
 
 TEST_F(BabyFoodTest, BackLeavesForTheMapAtAnyMoment) {
@@ -438,7 +528,7 @@ TEST_F(BabyFoodTest, TheWishingBabyDrinksTheBottleAndTheOtherBabyCannot) {
     const double drunk = h.time();
     h.touch_up(finger);
     script(false, 6);
-    while (h.time() - drunk < 2.3) h.step();
+    while (h.time() - drunk < 2.3 - 1e-9) h.step();
     EXPECT_EQ(f->CompletCount, 0);
     while (h.time() - drunk < 2.4) h.step();
     EXPECT_EQ(f->CompletCount, 1);

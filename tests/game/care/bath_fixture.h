@@ -144,8 +144,8 @@ inline void toPage2(GameHarness& h, Bath* b) {
     h.advance(0.7);
 }
 
-// The wished toy dragged to the wisher's first free ring (plus `off`); waits for the next wish.
-inline void giveToy(GameHarness& h, Bath* b, Vec2 off = {0, 0}) {
+// The wished toy dragged to the wisher's first free ring (plus `off`); waits `after` seconds for the next wish.
+inline void giveToy(GameHarness& h, Bath* b, Vec2 off = {0, 0}, double after = 1.0) {
     int wished = 0;
     for (int k = 0; k < Bath::kToyCount; ++k)
         if (b->ToyThumbs[std::size_t(k)]->opacity() == 254) wished = k;
@@ -158,7 +158,7 @@ inline void giveToy(GameHarness& h, Bath* b, Vec2 off = {0, 0}) {
         }
     const int f = press(h, onTable(b->ToyThumbs[std::size_t(wished)]), {ring + off});
     lift(h, f);
-    h.advance(1.0);
+    h.advance(after);
 }
 
 }  // namespace bath

@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <memory>
 #include <string>
 
 #include "audio/audio.h"
@@ -125,23 +126,44 @@ TEST(BathWash, EachToolFinishesItsBabyOnceWithABurstAndAFlag) {
 TEST(BathWash, ATowelStrokeDriesADropByFourAndCountsOnlyFrom49To31) {
     GameHarness h;
     Bath* b = washing(h);
-    // One lone drop at 255, one at 20; the rest are dry.
-    Sprite* wet = b->Boy.Drops[8];
-    Sprite* low = b->Girl.Drops[3];
-    wet->set_opacity(255);
-    low->set_opacity(20);
+    // The boy rinsed: his fifteen drops at 255; twenty shower moves over the girl: hers at 20.
+    shower(h, b, kOverBoy);
+    ASSERT_TRUE(b->Tasks.IsDone(Bath::BoyShower));
+    shower(h, b, kOverGirl, 20);
+    for (Sprite* d : b->Boy.Drops) ASSERT_EQ(d->opacity(), 255);
+    for (Sprite* d : b->Girl.Drops) ASSERT_EQ(d->opacity(), 20);
+
+    // The towel's left edge over the boy's rightmost drop alone, stroke after stroke.
+    Sprite* wet = b->Boy.Drops[14];
+    const Vec2 edge = wet->position() + Vec2{70, 10};
     const int f = press(h, onTable(b->TowelThumb));
-    rub(h, f, wet->position() + Vec2{0, -10}, 70);
+    int before = wet->opacity(), counted = 0, strokes = 0;
+    for (int i = 0; i < 120 && wet->opacity() > 19; ++i) {
+        rub(h, f, i % 2 ? edge + Vec2{1, 0} : edge, 1);
+        const int now = wet->opacity();
+        if (now != before) {
+            ++strokes;
+            EXPECT_EQ(before - now, 4) << "at " << before;
+            if (now >= 31 && now <= 49) ++counted;
+        }
+        EXPECT_EQ(b->Towel_count, counted) << "at " << now;
+        before = now;
+    }
     EXPECT_EQ(wet->opacity(), 19);
+    EXPECT_EQ(strokes, 59);
     EXPECT_EQ(b->Towel_count, 5) << "47, 43, 39, 35 and 31";
-    rub(h, f, low->position() + Vec2{0, -10}, 10);
-    EXPECT_EQ(low->opacity(), 20);
+    for (int k = 0; k < 14; ++k) EXPECT_EQ(b->Boy.Drops[std::size_t(k)]->opacity(), 255) << k;
+    // Below 21 a drop is left as it is.
+    for (int i = 0; i < 20; ++i) rub(h, f, i % 2 ? edge + Vec2{1, 0} : edge, 1);
+    EXPECT_EQ(wet->opacity(), 19);
+    rub(h, f, b->Girl.Drops[3]->position() + Vec2{0, -10}, 10);
+    for (Sprite* d : b->Girl.Drops) EXPECT_EQ(d->opacity(), 20);
     EXPECT_EQ(b->G_Towel_count, 0);
     lift(h, f);
+    h.advance(1.5);
     EXPECT_FALSE(b->Tasks.IsDone(Bath::BoyTowel));
 
-    // After a rinse all fifteen drops pass through the band: done once the count passes 12.
-    shower(h, b, kOverBoy);
+    // The other fourteen drops, still wet, pass through the band in turn: done once the count passes 12.
     towel(h, b, b->Boy);
     EXPECT_TRUE(b->Tasks.IsDone(Bath::BoyTowel));
     EXPECT_EQ(b->Towel_count, 0);
@@ -210,7 +232,7 @@ TEST(BathWash, PageTwoAndBackShowCleanBabiesAndKeepTheFlags) {
     EXPECT_EQ(h.effect_count("done.mp3"), done + 1) << "eleven bubbles again";
 }
 
-// (boy's toys, girl's toys, r) -> who wishes.
+// (boy's toys, girl's toys, r) -> who wishes. Each row's counts are reached by toys given on page 2.
 struct WishRow {
     int boy, girl;
     uint32_t r;
@@ -219,26 +241,48 @@ struct WishRow {
 const WishRow kWishes[] = {
     {0, 0, 0, 2},  // r = 1: odd, the boy
     {0, 0, 1, 1},  // r = 2: even, the girl
-    {3, 2, 2, 2},  {4, 2, 0, 1}, {4, 2, 1, 1}, {2, 4, 0, 2}, {2, 4, 1, 2}, {4, 3, 6, 1},
+    {3, 2, 2, 2},  {4, 2, 0, 1}, {4, 2, 1, 1}, {4, 3, 6, 1}, {2, 4, 0, 2}, {2, 4, 1, 2},
 };
 
+// Back to page 1 and on to page 2 again: a new wish drawn with `r` and toy 3.
+void redrawWish(GameHarness& h, Bath* b, uint32_t r) {
+    h.tap(onTable(b->PrevArrow));
+    h.advance(0.7);
+    h.random().push_for("wisher", {r});
+    h.random().push_for("toy", {2});
+    toPage2(h, b);
+}
+
 TEST(BathToys, TheWishFallsOnABabyWithFewerThanFourToys) {
-    GameHarness h;
-    Bath* b = washing(h);
+    std::unique_ptr<GameHarness> h;
+    Bath* b = nullptr;
     for (const WishRow& row : kWishes) {
         SCOPED_TRACE(testing::Message() << row.boy << " " << row.girl << " " << row.r);
-        b->Boy_Toy_Cnt = row.boy;
-        b->Girl_Toy_Cnt = row.girl;
-        h.random().push_for("wisher", {row.r});
-        h.random().push_for("toy", {2});
-        b->Char_think();
+        // Counts only grow: a row below the counts reached starts a new visit.
+        if (!h || b->Boy_Toy_Cnt > row.boy || b->Girl_Toy_Cnt > row.girl) {
+            h.reset();
+            h = std::make_unique<GameHarness>();
+            b = washing(*h);
+            toPage2(*h, b);
+        }
+        // A toy for the baby still short of the row's count, wished for by it (r = 1 the boy, r = 2 the girl).
+        while (b->Boy_Toy_Cnt < row.boy || b->Girl_Toy_Cnt < row.girl) {
+            const int to = b->Boy_Toy_Cnt < row.boy ? 2 : 1;
+            redrawWish(*h, b, to == 2 ? 0 : 1);
+            ASSERT_EQ(b->WishChar, to);
+            giveToy(*h, b);
+        }
+        ASSERT_EQ(b->Boy_Toy_Cnt, row.boy);
+        ASSERT_EQ(b->Girl_Toy_Cnt, row.girl);
+        redrawWish(*h, b, row.r);
         EXPECT_EQ(b->WishChar, row.wisher);
         EXPECT_EQ(b->ToyThumbs[2]->opacity(), 254);
-        EXPECT_EQ(b->ToyThumbs[0]->opacity(), 255);
-        h.advance(0.5);
-        EXPECT_EQ((row.wisher == 2 ? b->Boy : b->Girl).Wish.Bubble->scale(), 1);
-        EXPECT_EQ((row.wisher == 2 ? b->Boy : b->Girl).Wish.Content->scale(), 1);
-        for (Bath::Side* s : {&b->Boy, &b->Girl}) s->Wish.Bubble->set_scale(0);
+        for (int k : {0, 1, 3}) EXPECT_EQ(b->ToyThumbs[std::size_t(k)]->opacity(), 255);
+        const Bath::Side& wisher = row.wisher == 2 ? b->Boy : b->Girl;
+        const Bath::Side& other = row.wisher == 2 ? b->Girl : b->Boy;
+        EXPECT_EQ(wisher.Wish.Bubble->scale(), 1);
+        EXPECT_EQ(wisher.Wish.Content->scale(), 1);
+        EXPECT_EQ(other.Wish.Bubble->scale(), 0);
     }
 }
 
@@ -316,40 +360,86 @@ TEST(BathToys, AThumbWhoseToyIsOutCannotBeTakenAgainNorTheShowerOnItsWayHome) {
 TEST(BathToys, ReactionsFollowTheCoinAndABusyBabyDoesNotReact) {
     struct Row {
         const char* name;
-        bool girl;
+        bool girl;              // the receiver
         uint32_t coin;
-        const char* clip;      // on the receiver
-        const char* other;     // on the other baby, or null when it stays idle
-        const char* sound;
+        std::vector<uint32_t> happy;
+        const char* clip;       // on the receiver
+        const char* other;      // on the other baby, or null when it stays idle
+        const char* sound;      // the receiver's reaction sound, or null for none
+        const char* laugh;      // the other baby's laugh, or null for none
+        // An earlier toy, 0.35 s before, to this baby (1 girl, 2 boy; 0 none), still busy from its reaction.
+        int earlier = 0;
+        uint32_t earlierCoin = 0;
+        std::vector<uint32_t> earlierHappy{};
     };
     const Row rows[] = {
-        {"girlOdd", true, 1, "Random_G", "Happy", "idel.mp3"},
-        {"girlEven", true, 0, "Happy", nullptr, "Happy2.mp3"},
-        {"boyOdd", false, 1, "Happy_EB", nullptr, "happay.mp3"},
-        {"boyEven", false, 0, "Random", "Happy", "idel.mp3"},
+        {"girlOdd", true, 1, {0, 1}, "Random_G", "Happy", "idel.mp3", "Happy2.mp3"},
+        {"girlEven", true, 0, {0, 1}, "Happy", nullptr, "Happy2.mp3", nullptr},
+        {"boyOdd", false, 1, {0}, "Happy_EB", nullptr, "happay.mp3", nullptr},
+        {"boyEven", false, 0, {0, 1}, "Random", "Happy", "idel.mp3", "Happy2.mp3"},
+        // Busy: the receiver shows no new reaction; a busy other baby does not join in.
+        {"girlBusy", true, 0, {}, "Happy", nullptr, nullptr, nullptr, 1, 0, {0, 1}},
+        {"boyBusy", false, 1, {}, "Happy_EB", nullptr, nullptr, nullptr, 2, 1, {0}},
+        {"girlOddBoyBusy", true, 1, {}, "Random_G", "Happy_EB", "idel.mp3", nullptr, 2, 1, {0}},
+        {"boyEvenGirlBusy", false, 0, {}, "Random", "Happy", "idel.mp3", nullptr, 1, 0, {0, 1}},
+    };
+    auto coins = [](GameHarness& h) {
+        int n = 0;
+        for (const auto& d : h.random().draws()) n += d.purpose == "coin";
+        return n;
     };
     for (const Row& row : rows) {
         SCOPED_TRACE(row.name);
         GameHarness h;
         Bath* b = washing(h);
-        h.random().push_for("wisher", {row.girl ? 1u : 0u});
-        h.random().push_for("toy", {0});
-        toPage2(h, b);
+        const bool receiverBusy = row.earlier == (row.girl ? 1 : 2);
+        int thumb = 0;
+        if (row.earlier) {
+            h.random().push_for("wisher", {row.earlier == 1 ? 1u : 0u, row.girl ? 1u : 0u});
+            h.random().push_for("toy", {0, 1});
+            toPage2(h, b);
+            h.random().push_for("coin", {row.earlierCoin});
+            h.random().push_for("happy", row.earlierHappy);
+            const Bath::Side& first = row.earlier == 1 ? b->Girl : b->Boy;
+            lift(h, press(h, onTable(b->ToyThumbs[0]), {first.Rings[0]->position()}));
+            ASSERT_EQ(first.Busy, 1);
+            h.advance(0.35);
+            thumb = 1;
+        } else {
+            h.random().push_for("wisher", {row.girl ? 1u : 0u});
+            h.random().push_for("toy", {0});
+            toPage2(h, b);
+        }
         h.random().push_for("coin", {row.coin});
-        h.random().push_for("happy", {0, 1, 1});
+        h.random().push_for("happy", row.happy);
         const Bath::Side& got = row.girl ? b->Girl : b->Boy;
         const Bath::Side& other = row.girl ? b->Boy : b->Girl;
-        const int f = press(h, onTable(b->ToyThumbs[0]), {got.Rings[0]->position()});
-        lift(h, f);
+        ASSERT_EQ(b->WishChar, row.girl ? 1 : 2);
+        const int toys = row.girl ? b->Girl_Toy_Cnt : b->Boy_Toy_Cnt;
+        const int coinsBefore = coins(h);
+        h.audio().clear_events();
+        ParticleSystem* ring = receiverBusy ? got.Rings[1] : got.Rings[0];
+        lift(h, press(h, onTable(b->ToyThumbs[std::size_t(thumb)]), {ring->position()}));
+        EXPECT_EQ(ring->tag(), 1) << "the toy is placed";
+        EXPECT_EQ(row.girl ? b->Girl_Toy_Cnt : b->Boy_Toy_Cnt, toys + 1);
         EXPECT_EQ(got.Baby->current_clip(0), row.clip);
         EXPECT_EQ(got.Busy, 1);
-        EXPECT_GE(h.effect_count(row.sound), 1);
+        EXPECT_EQ(coins(h) - coinsBefore, receiverBusy ? 0 : 1);
+        // Only the reactions' own sounds: a busy other baby adds no laugh, a busy receiver no sound at all.
+        for (const std::string s : {"happay.mp3", "idel.mp3", "Happy2.mp3", "Happy3.mp3", "Happy4.mp3"}) {
+            const bool heard = (row.sound && s == row.sound) || (row.laugh && s == row.laugh);
+            EXPECT_EQ(h.effect_count(s), heard ? 1 : 0) << s;
+        }
         if (row.other) {
             EXPECT_EQ(other.Baby->current_clip(0), row.other);
         } else {
             EXPECT_EQ(other.Baby->current_clip(0).substr(0, 4), "Idle");
         }
-        h.advance(2.1);
+        // The next wish opens all the same.
+        h.random().push_for("wisher", {row.girl ? 0u : 1u});
+        h.advance(0.35);
+        EXPECT_EQ(b->WishChar, row.girl ? 2 : 1);
+        h.advance(1.75);
         EXPECT_EQ(got.Busy, 0);
         EXPECT_EQ(got.Baby->current_clip(0).substr(0, 4), "Idle");
     }
@@ -358,21 +448,44 @@ TEST(BathToys, ReactionsFollowTheCoinAndABusyBabyDoesNotReact) {
 // Completion: the panel opens once, when the last of the ten tasks is done, whatever it is.
 TEST(BathEnd, ThePanelOpensOnceAtTheLastTask) {
     const std::function<void(GameHarness&, Bath*)> orders[] = {
-        // Toys last: all washing, then eight toys.
+        // Toys last: all washing, then eight toys; the eighth opens the panel as it lands.
         [](GameHarness& h, Bath* b) {
             washAll(h, b);
-            EXPECT_EQ(latched(b), 0);
             toPage2(h, b);
-            for (int i = 0; i < 8; ++i) giveToy(h, b);
+            for (int i = 0; i < 7; ++i) giveToy(h, b);
+            EXPECT_EQ(latched(b), 0);
+            EXPECT_EQ(b->Panel->Panel_Open, 0);
+            giveToy(h, b, {0, 0}, 0);
+            EXPECT_EQ(latched(b), 1);
+            EXPECT_EQ(b->Panel->Panel_Open, 1);
         },
-        // A washing flag last: eight toys, then everything but the girl's towel, then that.
+        // A washing flag last: eight toys, then every washing task but the girl's towel, then that; the panel
+        // opens with the stroke that finishes it.
         [](GameHarness& h, Bath* b) {
             toPage2(h, b);
             for (int i = 0; i < 8; ++i) giveToy(h, b);
-            EXPECT_EQ(latched(b), 0);
             h.tap(onTable(b->PrevArrow));
             h.advance(0.7);
-            washAll(h, b);
+            for (Bath::Side* s : {&b->Boy, &b->Girl}) {
+                shampoo(h, b, *s);
+                soap(h, b, *s);
+                shower(h, b, s == &b->Boy ? kOverBoy : kOverGirl);
+                if (s == &b->Boy) towel(h, b, *s);
+            }
+            for (int t = 0; t < Bath::kTaskCount; ++t) EXPECT_EQ(b->Tasks.IsDone(t), t != Bath::GirlTowel) << t;
+            EXPECT_EQ(latched(b), 0);
+            EXPECT_EQ(b->Panel->Panel_Open, 0);
+            const int f = press(h, onTable(b->TowelThumb));
+            for (int i = 0; i < 400 && !b->Tasks.IsDone(Bath::GirlTowel); ++i) {
+                EXPECT_EQ(b->Panel->Panel_Open, 0) << "not before her towel is done";
+                h.touch_move(f, b->Girl.Drops[std::size_t(i % Bath::kDropCount)]->position() + Vec2{0, -10});
+                h.step();
+            }
+            EXPECT_TRUE(b->Tasks.IsDone(Bath::GirlTowel));
+            EXPECT_EQ(latched(b), 1);
+            EXPECT_EQ(b->Panel->Panel_Open, 1);
+            lift(h, f);
+            h.advance(1.5);
         },
     };
     for (const auto& order : orders) {

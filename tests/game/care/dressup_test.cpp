@@ -300,7 +300,39 @@ TEST_F(DressupTest, AStarFromAnotherListPutsNothingOn) {
     EXPECT_EQ(stored("Girl_DressNo"), 0);
 }
 
-TEST_F(DressupTest, ASwitchBeforeTheFirstListLeavesOneListOnScreen) {
+// The earliest switch a child can make: taps during the map's 0.3 s fade are dropped, and the first list has
+// come by its end; the first touch after it takes that list away while it still scrolls in.
+TEST_F(DressupTest, ASwitchAtTheFirstTouchAfterTheMapsFadeLeavesOneListOnScreen) {
+    h.to_level_map();
+    h.bring_ring_into_view(12);
+    h.tap(h.ring_point(12));
+    for (int i = 0; i < 60 && !h.screen<Dress>(); ++i) h.step();
+    d = h.screen<Dress>();
+    ASSERT_NE(d, nullptr);
+    ASSERT_TRUE(h.in_transition());
+    while (h.in_transition()) {
+        const int f = h.touch_down(mid(d->GirlButton));
+        h.step();
+        h.touch_up(f);
+    }
+    h.step();
+    EXPECT_EQ(d->CharNo, 1) << "the taps in the fade were dropped";
+    ASSERT_EQ(d->ScrollNo, 1) << "the first list has come";
+    EXPECT_FLOAT_EQ(d->Lists[0]->position().x, 940);
+    h.tap(mid(d->GirlButton));
+    h.advance(0.5);
+    EXPECT_EQ(d->CharNo, 2);
+    EXPECT_EQ(d->ScrollNo, 6);
+    int onScreen = 0;
+    for (ListView* l : d->Lists) onScreen += l->position().x == 940;
+    EXPECT_EQ(onScreen, 1);
+    EXPECT_FLOAT_EQ(d->Lists[5]->position().x, 940);
+    EXPECT_FLOAT_EQ(d->Lists[0]->position().x, 1440) << "taken away";
+}
+
+// No child reaches this: every way into the level passes the map's fade, which outlasts the first list's 0.1 s.
+// Started at once instead, a switch before that list takes its place and the list's own call is dropped.
+TEST_F(DressupTest, StartedWithoutAFadeASwitchBeforeTheFirstListLeavesOneListOnScreen) {
     h.to_level_map();
     director().replace(Dress::createScene());
     h.step(2);

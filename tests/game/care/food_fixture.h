@@ -14,7 +14,10 @@
 
 class FoodScene : public ::testing::Test {
 protected:
+    using Vec2 = stage::Vec2;
     static constexpr double kTick = 1.0 / 60;
+    // The milk popup's ring, first on the tin, then on the bottle's mouth.
+    static constexpr stage::Vec2 kMilkRingAtTin{491, 630}, kMilkRingAtBottle{294, 616.5f};
 
     // Scripts the coming random wishes (each given by its number, 2 to 6), then builds the scene.
     void build(const std::vector<int>& wishes) {
@@ -73,6 +76,80 @@ protected:
             h.step();
         }
         return f;
+    }
+
+    // --- the milk popup (open) -----------------------------------------------------------------------------
+    void openLid() {
+        h.tap(at(food->Lid));
+        h.advance(0.35);
+    }
+
+    // Where the finger stands for the spoon's (80 left) or the jug's (90 left) probe to be at `probe`.
+    static Vec2 spoonFinger(Vec2 probe) { return probe + Vec2{80, 0}; }
+    static Vec2 jugFinger(Vec2 probe) { return probe + Vec2{90, 0}; }
+
+    // Takes the resting spoon (the lid open) and keeps the finger down.
+    int takeSpoon() {
+        const int f = h.touch_down(at(food->Spoon));
+        h.step();
+        return f;
+    }
+
+    // Lid, scoop, pour; returns once the jug has slid in and the lock is over.
+    void powder() {
+        openLid();
+        const int f = takeSpoon();
+        h.touch_move(f, spoonFinger(kMilkRingAtTin));
+        h.step();
+        h.advance(0.25);
+        h.touch_move(f, spoonFinger(kMilkRingAtBottle));
+        h.step();
+        h.touch_up(f);
+        h.advance(1.35);
+    }
+
+    // Pours the water; returns once the cap sits on the bottle, idle.
+    void water() {
+        const int f = h.touch_down(at(food->Jug));
+        h.step();
+        h.touch_move(f, jugFinger(kMilkRingAtBottle));
+        h.step();
+        h.touch_up(f);
+        h.advance(3.1);
+    }
+
+    // The whole milk popup: the full bottle ends on the table.
+    void makeMilk() {
+        powder();
+        water();
+        h.tap(at(food->BottleFront));
+        h.advance(2.4 + 1.4);
+    }
+
+    // --- the cake popup (open) -----------------------------------------------------------------------------
+    // Chooses k in category c of the open cake popup and lets its trail land.
+    void choose(int c, int k) {
+        if (food->CakeCategory != c) {
+            h.tap(at(food->cakeIcon(c)));
+            h.advance(0.25);
+        }
+        h.tap(at(food->cakeChoice(c, k)));
+        h.advance(0.55);
+    }
+
+    // From the cake wish: the popup opened, choice k in categories 2 to 4, Done; the cake waits on the table.
+    void makeCake(int k = 1) {
+        take(4);
+        h.advance(0.3);
+        for (int c = 2; c <= 4; ++c) choose(c, k);
+        h.tap(at(food->DoneButton));
+        h.advance(0.7);
+    }
+    // From the milk wish: the popup opened and the milk made; the bottle waits on the table.
+    void milkOnTable() {
+        take(2);
+        h.advance(0.25);
+        makeMilk();
     }
 
     // Holds the tissue on the mouth one tick per step until the wipe is done, then lifts; returns the steps.

@@ -15,7 +15,6 @@ using namespace stage;
 
 namespace {
 
-constexpr Vec2 kRingAtTin{491, 630}, kRingAtBottle{294, 616.5f};
 constexpr Vec2 kMouth{383, 577.5f};
 
 class FoodPopupTest : public FoodScene {
@@ -28,67 +27,10 @@ protected:
         ASSERT_TRUE(food->milkPopupOpen());
     }
 
-    void openLid() {
-        h.tap(at(food->Lid));
-        h.advance(0.35);
-    }
-
-    // Where the finger stands for the spoon's (80 left) or the jug's (90 left) probe to be at `probe`.
-    static Vec2 spoonFinger(Vec2 probe) { return probe + Vec2{80, 0}; }
-    static Vec2 jugFinger(Vec2 probe) { return probe + Vec2{90, 0}; }
-
-    // Takes the resting spoon (the lid open) and keeps the finger down.
-    int takeSpoon() {
-        const int f = h.touch_down(at(food->Spoon));
-        h.step();
-        return f;
-    }
-
-    // Lid, scoop, pour; returns once the jug has slid in and the lock is over.
-    void powder() {
-        openLid();
-        const int f = takeSpoon();
-        h.touch_move(f, spoonFinger(kRingAtTin));
-        h.step();
-        h.advance(0.25);
-        h.touch_move(f, spoonFinger(kRingAtBottle));
-        h.step();
-        h.touch_up(f);
-        h.advance(1.35);
-    }
-
-    // Pours the water; returns once the cap sits on the bottle, idle.
-    void water() {
-        const int f = h.touch_down(at(food->Jug));
-        h.step();
-        h.touch_move(f, jugFinger(kRingAtBottle));
-        h.step();
-        h.touch_up(f);
-        h.advance(3.1);
-    }
-
-    // The whole milk popup: the full bottle ends on the table.
-    void makeMilk() {
-        powder();
-        water();
-        h.tap(at(food->BottleFront));
-        h.advance(2.4 + 1.4);
-    }
-
     void openCake() {
         build({4});
         take(4);
         h.advance(0.3);
-    }
-
-    // Chooses k in category c of the open cake popup and lets its trail land.
-    void choose(int c, int k) {
-        if (food->CakeCategory != c) {
-            h.tap(at(food->cakeIcon(c)));
-            h.advance(0.25);
-        }
-        h.tap(at(food->cakeChoice(c, k)));
-        h.advance(0.55);
     }
 
     // States for the tap table.
@@ -163,11 +105,20 @@ TEST_F(FoodPopupTest, EachTapActsOnlyInItsState) {
             case kJugUsed: usedJug(); break;
             case kShaking: shaking(); break;
         }
-        h.audio().clear_events();
+        // What each tap does when it acts, read from the popup rather than from the tick's sounds (a shaking
+        // bottle plays taps of its own).
+        const int lid = food->Lid->tag();
+        const int shakes = food->BottleFront->running_actions();
+        const int taps = plays("tap.mp3") + plays("button_release.mp3");
         const int f = h.touch_down(at(food->*c.target));
         h.step();
-        const bool acted = food->DragNo != Food_View::kNone || h.audio().events().size() > 0;
-        EXPECT_EQ(acted, c.acts);
+        const bool took = food->DragNo != Food_View::kNone;
+        const bool opened = food->Lid->tag() != lid;
+        const bool shook = food->BottleFront->running_actions() > shakes;
+        EXPECT_EQ(took || opened || shook, c.acts);
+        if (c.state != kShaking) {
+            EXPECT_EQ(plays("tap.mp3") + plays("button_release.mp3") > taps, c.acts) << "heard";
+        }
         h.touch_up(f);
         h.step();
     }
@@ -181,10 +132,10 @@ TEST_F(FoodPopupTest, TheSpoonScoopsBelow20FromTheRingAndTheJugPoursWithin30) {
         const int f = takeSpoon();
         EXPECT_EQ(food->DragNo, Food_View::kSpoon);
         EXPECT_TRUE(food->Ring->visible());
-        h.touch_move(f, spoonFinger(kRingAtTin + Vec2{d, 0}));
+        h.touch_move(f, spoonFinger(kMilkRingAtTin + Vec2{d, 0}));
         h.step();
         EXPECT_EQ(food->SpoonPowder->tag(), d < 20 ? 1 : 0);
-        EXPECT_EQ(food->Ring->position(), d < 20 ? kRingAtBottle : kRingAtTin);
+        EXPECT_EQ(food->Ring->position(), d < 20 ? kMilkRingAtBottle : kMilkRingAtTin);
         h.touch_up(f);
         h.step();
     }
@@ -196,7 +147,7 @@ TEST_F(FoodPopupTest, TheSpoonScoopsBelow20FromTheRingAndTheJugPoursWithin30) {
         const int f = h.touch_down(at(food->Jug));
         h.step();
         EXPECT_EQ(food->DragNo, Food_View::kJug);
-        h.touch_move(f, jugFinger(kRingAtBottle + Vec2{0, d}));
+        h.touch_move(f, jugFinger(kMilkRingAtBottle + Vec2{0, d}));
         h.step();
         EXPECT_EQ(food->Jug->opacity(), d <= 30 ? 254 : 255);
         EXPECT_EQ(food->DragNo, d <= 30 ? Food_View::kNone : Food_View::kJug);
@@ -209,7 +160,7 @@ TEST_F(FoodPopupTest, AMoveDuringTheScoopFlickChangesNothingAndAScoopedSpoonPour
     openMilk();
     openLid();
     int f = takeSpoon();
-    h.touch_move(f, spoonFinger(kRingAtTin));
+    h.touch_move(f, spoonFinger(kMilkRingAtTin));
     h.step();
     const Vec2 flicked = food->SpoonUse->position();
     EXPECT_EQ(flicked, (Vec2{565, 685.5f}));
@@ -228,7 +179,7 @@ TEST_F(FoodPopupTest, AMoveDuringTheScoopFlickChangesNothingAndAScoopedSpoonPour
     EXPECT_FALSE(food->Ring->visible());
     EXPECT_EQ(food->SpoonPowder->tag(), 1);
     f = takeSpoon();
-    h.touch_move(f, spoonFinger(kRingAtBottle));
+    h.touch_move(f, spoonFinger(kMilkRingAtBottle));
     h.step();
     EXPECT_EQ(food->SpoonPowder->tag(), 2);
     EXPECT_EQ(food->Spoon->opacity(), 254);
@@ -298,7 +249,7 @@ TEST_F(FoodPopupTest, AReopenedMilkPopupStartsOverInEveryNode) {
     EXPECT_EQ(food->SpoonPowder->tag(), 0);
     EXPECT_EQ(food->SpoonPowder->opacity(), 0);
     EXPECT_FLOAT_EQ(food->SpoonPowder->scale_x(), 1);
-    EXPECT_EQ(food->Ring->position(), kRingAtTin);
+    EXPECT_EQ(food->Ring->position(), kMilkRingAtTin);
     EXPECT_EQ(food->Lid->tag(), 0);
     EXPECT_EQ(food->Lid->position(), (Vec2{491.5f, 558.5f}));
     EXPECT_EQ(food->Tin->position(), (Vec2{491.5f, 558.5f}));

@@ -1,6 +1,7 @@
 // The one-baby feeding scene, built directly: wishes, table thumbs, side panel, meals, the wipe and Back.
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -23,15 +24,11 @@ class FoodViewTest : public FoodScene {
 protected:
     float dirt(const char* slot) { return mHelper::GetItemOpacity(food->Baby, slot); }
 
-    // The bottle on the table, as the milk popup leaves it.
-    void bottleOnTable() {
-        food->MilkBottle->set_position(kBottleOnTable);
-        food->MilkBottle->set_visible(true);
-    }
-
-    // Carries the bottle to the mouth (its tip, 120 above the finger, meets the marker) and lifts.
+    // From the milk wish: the milk made in its popup, then the bottle carried to the mouth (its tip, 120 above the
+    // finger, meets the marker); the finger lifts.
     void drinkMilk() {
-        bottleOnTable();
+        milkOnTable();
+        ASSERT_EQ(at(food->MilkBottle), kBottleOnTable);
         const int f = carry(kBottleOnTable, kMouth - Vec2{0, 120});
         h.touch_up(f);
         h.step();
@@ -74,28 +71,44 @@ TEST_F(FoodViewTest, SetUpWishesForFoodNeverAWipeAndBuildsThePanelItNeverOpens) 
     }
 }
 
-// Wish k is answered through thumb k only, while that thumb is shown and ready.
+// Wish k is answered through thumb k only, while that thumb is shown and ready; each state reached by touches.
 TEST_F(FoodViewTest, AThumbIsTakenOnlyWhenItIsTheWishShownAndReady) {
+    auto cakeEaten = [this] {
+        makeCake();
+        const int f = carry(at(food->PlateCake), kMouth);
+        h.touch_up(f);
+        h.step();
+    };
     struct Case {
+        const char* what;
         int wish, thumb;
-        uint8_t opacity;
-        bool visible, taken;
+        std::function<void()> before;
+        bool taken;
     };
     const Case cases[] = {
-        {3, 3, 255, true, true},  {5, 5, 255, true, true},   {3, 5, 255, true, false},
-        {3, 3, 254, true, false}, {3, 3, 255, false, false}, {6, 6, 255, true, true},
-        {2, 3, 255, true, false},
+        {"the cookie wish's thumb", 3, 3, {}, true},
+        {"the fruit wish's thumb", 5, 5, {}, true},
+        {"the sixth thumb, wished", 6, 6, {}, true},
+        {"the fruit thumb for the cookie wish", 3, 5, {}, false},
+        {"the cookie thumb for the milk wish", 2, 3, {}, false},
+        {"the cookie thumb again, at 254 while its list is out", 3, 3, [this] { take(3); }, false},
+        {"the cake thumb, hidden while its cake waits on the table", 4, 4, [this] { makeCake(); }, false},
+        {"the tissue thumb, at 254 in the 3 s after a cake", 4, 1, [&] { cakeEaten(); h.advance(2.5); }, false},
+        {"the tissue thumb once the wipe is wished", 4, 1, [&] { cakeEaten(); h.advance(3.1); }, true},
     };
     for (const Case& c : cases) {
-        SCOPED_TRACE("wish " + std::to_string(c.wish) + " thumb " + std::to_string(c.thumb));
+        SCOPED_TRACE(c.what);
         build({c.wish});
-        food->thumb(c.thumb)->set_opacity(c.opacity);
-        food->thumb(c.thumb)->set_visible(c.visible);
+        if (c.before) c.before();
+        Sprite* thumb = food->thumb(c.thumb);
+        const uint8_t opacity = thumb->opacity();
+        const float panelX = food->SidePanel->position().x;
+        h.audio().clear_events();
         take(c.thumb);
         EXPECT_EQ(plays("tap.mp3"), c.taken ? 1 : 0);
         if (c.thumb == 3 || c.thumb == 5) {
-            EXPECT_EQ(food->SidePanel->position().x, c.taken ? 68 : -220);
-            EXPECT_EQ(food->thumb(c.thumb)->opacity(), c.taken ? 254 : c.opacity);
+            EXPECT_EQ(food->SidePanel->position().x, c.taken ? 68 : panelX);
+            EXPECT_EQ(thumb->opacity(), c.taken ? 254 : opacity);
         }
     }
 }
@@ -143,6 +156,7 @@ TEST_F(FoodViewTest, FoodLetGoOffTheMouthGoesBackToThePlateWithTheBitesKept) {
     take(3);
     chooseCookie(1);
     Sprite* a = food->CookieA;
+    Sprite* b = food->CookieB;
     int f = carry(at(a), kAway);
     EXPECT_FALSE(a->visible());
     EXPECT_EQ(a->tag(), 5);
@@ -155,15 +169,36 @@ TEST_F(FoodViewTest, FoodLetGoOffTheMouthGoesBackToThePlateWithTheBitesKept) {
     EXPECT_EQ(food->CookieUse->position(), (Vec2{-500, -500}));
     EXPECT_EQ(food->CookieBites, 0);
 
-    // The plate cake and the bottle go back to their places too.
+    // After a bite, the second cookie let go away goes back too, and the bite is kept.
+    feed(a);
+    ASSERT_EQ(food->CookieBites, 1);
+    h.advance(1.4);
+    const Vec2 second = at(b);
+    f = carry(second, kAway);
+    EXPECT_EQ(food->DragNo, Food_View::kCookie);
+    h.touch_up(f);
+    h.step();
+    EXPECT_TRUE(b->visible());
+    EXPECT_EQ(b->tag(), 0);
+    EXPECT_EQ(at(b), second);
+    EXPECT_EQ(food->CookieBites, 1);
+    EXPECT_EQ(a->opacity(), 0) << "the eaten cookie stays gone";
+    feed(b);
+    EXPECT_EQ(food->CookieBites, 0) << "the second bite ends the meal";
+    EXPECT_EQ(food->WishNo, 0);
+
+    // The plate cake and the bottle, made in their popups, go back to their places too.
     build({4});
-    food->PlateCake->set_visible(true);
+    makeCake();
+    ASSERT_TRUE(food->PlateCake->visible());
     f = carry(at(food->PlateCake), kAway);
     EXPECT_EQ(food->DragNo, Food_View::kCakeDrag);
     h.touch_up(f);
     h.step();
     EXPECT_EQ(food->PlateCake->position(), (Vec2{546.5f, 463}));
-    bottleOnTable();
+    EXPECT_EQ(food->DragNo, Food_View::kNone);
+    build({2});
+    milkOnTable();
     f = carry(kBottleOnTable, kAway);
     EXPECT_EQ(food->DragNo, Food_View::kBottle);
     h.touch_up(f);
@@ -288,8 +323,10 @@ TEST_F(FoodViewTest, ACancelledTouchReleasesWhatTheFingerCarries) {
     EXPECT_EQ(food->TissueUse->position(), (Vec2{-500, -500}));
     EXPECT_FALSE(food->isBabyBusy);
 
-    // A cookie goes back to the plate; a touch-down on a finger still down cancels it the same way.
-    food->WishNo = 3;
+    // The wipe done after all, then the cookie wish: a cookie cut off goes back to the plate.
+    wipe();
+    h.advance(0.4);
+    ASSERT_EQ(food->WishNo, 3);
     take(3);
     chooseCookie(5);
     Sprite* a = food->CookieA;
@@ -349,8 +386,8 @@ TEST_F(FoodViewTest, AFruitIsCutThenEatenInTwoBitesAndCookiesAfterIt) {
 
 TEST_F(FoodViewTest, ACakeMealSetsNoLockAndAsksForAWipe) {
     build({4, 6});
-    food->thumb(4)->set_visible(false);  // the popup has taken it
-    food->PlateCake->set_visible(true);
+    makeCake();
+    ASSERT_FALSE(food->thumb(4)->visible()) << "the popup has taken it";
     const int f = carry(at(food->PlateCake), kMouth);
     EXPECT_EQ(food->DirtKind, 2);
     EXPECT_EQ(dirt("Dirt_Cake"), 1);
@@ -366,9 +403,64 @@ TEST_F(FoodViewTest, ACakeMealSetsNoLockAndAsksForAWipe) {
     EXPECT_EQ(food->WishNo, 6);
 }
 
+// Back at several moments of a visit: nothing of the scene plays on, no covered scene stays, and a loop that
+// plays is cut.
 TEST_F(FoodViewTest, BackFadesToTheMapAtAnyTime) {
-    build({3});
-    ExpectBackFadesToTheMap(h, 0.5, 1);
+    struct Moment {
+        const char* what;
+        std::vector<int> wishes;          // the wishes drawn up to that moment
+        std::function<uint32_t()> reach;  // returns the loop that must be cut, or 0
+    };
+    const Moment moments[] = {
+        {"a wish just shown", {3}, [] { return 0u; }},
+        {"the spoon in the milk popup held", {2},
+         [this] {
+             take(2);
+             h.advance(0.25);
+             openLid();
+             takeSpoon();
+             return 0u;
+         }},
+        {"the cake popup open", {4},
+         [this] {
+             take(4);
+             h.advance(0.3);
+             choose(2, 3);
+             return 0u;
+         }},
+        {"the tissue on the mouth", {2},
+         [this] {
+             drinkMilk();
+             h.advance(3.5);
+             carry(at(food->thumb(1)), kMouth, 4);
+             return food->CleanSoundId;
+         }},
+        {"the baby eating the second cookie, input locked", {3},
+         [this] {
+             take(3);
+             chooseCookie(2);
+             feed(food->CookieA);
+             h.advance(1.4);
+             feed(food->CookieB);
+             h.advance(1);
+             EXPECT_TRUE(food->Background->is_busy());
+             return 0u;
+         }},
+        {"in the fruit-cutting scene over it", {5},
+         [this] {
+             EXPECT_NE(toCut(2), nullptr);
+             return 0u;
+         }},
+    };
+    for (const Moment& m : moments) {
+        SCOPED_TRACE(m.what);
+        build(m.wishes);
+        const uint32_t loop = m.reach();
+        if (std::string(m.what) == "the tissue on the mouth") {
+            EXPECT_NE(loop, 0u) << "the cleaning sound plays";
+        }
+        ExpectBackFadesToTheMap(h, 0.5, 1, loop);
+    }
 }
 
 }  // namespace

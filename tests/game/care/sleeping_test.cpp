@@ -132,10 +132,12 @@ TEST(Sleep, BeesFlyInByTheLastBlanketAndAreCaughtOnlyOnceArrived) {
         bool boyFirst;  // so the other blanket is the last
         std::vector<Vec2> targets;
         std::vector<double> arrive;
+        // The first move of the loops that bees 3 and 4 fly from their targets (2 s each).
+        std::vector<Vec2> loopStart;
     };
     const Row rows[] = {
-        {false, {{887.5f, 473.5f}, {680, 534}, {680, 384}, {680, 534}}, {0.8, 0.8, 1.6, 2.0}},
-        {true, {{887.5f, 473.5f}, {680, 534}, {680, 384}, {680, 554}}, {0.8, 0.8, 1.6, 2.0}},
+        {false, {{887.5f, 473.5f}, {680, 534}, {680, 384}, {680, 534}}, {0.8, 0.8, 1.6, 2.0}, {{10, 40}, {150, -250}}},
+        {true, {{887.5f, 473.5f}, {680, 534}, {680, 384}, {680, 554}}, {0.8, 0.8, 1.6, 2.0}, {{-550, 40}, {-20, -350}}},
     };
     for (const Row& r : rows) {
         SCOPED_TRACE(r.boyFirst ? "girl's blanket last" : "boy's blanket last");
@@ -165,9 +167,16 @@ TEST(Sleep, BeesFlyInByTheLastBlanketAndAreCaughtOnlyOnceArrived) {
             at(arrive + 0.05);
             for (int k : wave) {
                 SkeletonNode* bee = s->Bees[std::size_t(k)];
-                if (k < 2) {
-                    EXPECT_EQ(bee->position(), r.targets[std::size_t(k)]) << k + 1;
+                // Bees 1 and 2 stay at their targets; 3 and 4 have flown on from theirs for the time since.
+                Vec2 at = r.targets[std::size_t(k)];
+                if (k >= 2) {
+                    const float since = float(h.time() - start - r.arrive[std::size_t(k)]);
+                    at = at + r.loopStart[std::size_t(k - 2)] * (since / 2);
+                    EXPECT_NEAR(s->Probes[std::size_t(k)]->position().x, bee->position().x, 1e-3) << "its probe flies along";
+                    EXPECT_NEAR(s->Probes[std::size_t(k)]->position().y, bee->position().y, 1e-3) << k + 1;
                 }
+                EXPECT_NEAR(bee->position().x, at.x, 1e-2) << k + 1;
+                EXPECT_NEAR(bee->position().y, at.y, 1e-2) << k + 1;
                 EXPECT_TRUE(bee->visible());
                 EXPECT_EQ(bee->opacity(), 254) << k + 1;
                 h.tap(mid(s->Probes[std::size_t(k)]));

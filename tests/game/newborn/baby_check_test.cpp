@@ -4,6 +4,8 @@
 #include <algorithm>
 #include <cmath>
 #include <functional>
+#include <iterator>
+#include <map>
 #include <string>
 #include <vector>
 
@@ -19,7 +21,6 @@
 #include "scene/sprite.h"
 #include "skeleton/skeleton.h"
 #include "ui/label.h"
-#include "common/Sprites.h"
 
 using namespace stage;
 
@@ -477,11 +478,6 @@ TEST_F(BabyCheckTest, ACancelledTouchOnAnArrowTurnsNoPage) {
     EXPECT_TRUE(c->IcePackThumb->visible());
 }
 
-TEST_F(BabyCheckTest, BackLeavesForTheMapAtOnceWhateverIsInHand) {
-    open();
-    ExpectBackLeavesForTheMap(h, 1);
-}
-
 TEST_F(BabyCheckTest, BackWhileTheSyrupPoursAndAToolIsHeldLeavesNothingPlaying) {
     open();
     turn(c->NextArrow);
@@ -501,6 +497,53 @@ constexpr Vec2 kBoyNose{696, 450}, kGirlNose{352, 450};
 constexpr Vec2 kBoyMouth{687.5f, 422.5f}, kGirlMouth{324, 422.5f};
 constexpr Vec2 kBoyHeart{639, 396}, kGirlHeart{302, 396.5f};
 constexpr Vec2 kBoyIce{680, 554}, kGirlIce{333, 554};
+
+// Back with nothing or one of the tools in hand, the tissue rubbing a nose with its loop playing: the map
+// comes at once, and nothing of the level plays on, neither then nor when the finger is lifted on the map.
+struct InHand {
+    const char* name;
+    int page;
+    int tool;  // 0: nothing
+};
+
+void PrintTo(const InHand& r, std::ostream* os) { *os << r.name; }
+
+class BabyCheckBack : public BabyCheckTools, public ::testing::WithParamInterface<InHand> {};
+
+TEST_P(BabyCheckBack, BackLeavesForTheMapAtOnceWhateverIsInHand) {
+    const InHand& row = GetParam();
+    open();
+    int f = -1;
+    EffectId loop = 0;
+    if (row.tool) {
+        if (row.tool == 7) pour();
+        else if (row.page == 2) turn(c->NextArrow);
+        f = h.touch_down(thumbOf(row.tool)->position());
+        h.step();
+        ASSERT_EQ(c->ToolNo, row.tool);
+        h.touch_move(f, row.tool == 1 ? kBoyNose : kNowhere);
+        h.step();
+        ASSERT_EQ(c->ToolNo, row.tool) << "still in hand";
+        if (row.tool == 1) {
+            loop = c->RubSoundId;
+            ASSERT_NE(loop, 0u);
+            ASSERT_TRUE(audio().effect_playing(loop));
+        }
+    }
+    ExpectBackLeavesForTheMap(h, 1, loop);
+    if (f < 0) return;
+    h.touch_up(f);
+    h.advance(2);
+    EXPECT_EQ(h.audio().events().size(), 2u) << "the lift on the map plays nothing";
+    EXPECT_NE(h.screen<LevelScreen>(), nullptr);
+}
+
+INSTANTIATE_TEST_SUITE_P(Tools, BabyCheckBack,
+                         ::testing::Values(InHand{"nothing", 1, 0}, InHand{"tissueRubbing", 1, 1},
+                                           InHand{"stethoscope", 1, 2}, InHand{"thermometer", 1, 3},
+                                           InHand{"icePack", 1, 4}, InHand{"medicine", 2, 5},
+                                           InHand{"fullSpoon", 2, 7}),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 class BabyCheckTools2 : public BabyCheckTest {
 protected:
@@ -908,80 +951,131 @@ TEST_F(BabyCheckTools2, TheSyrupCycleBottleSpoonSipAndBack) {
 
 // ---- completion -------------------------------------------------------------------------------------------------
 
-class BabyCheckFinish : public BabyCheckTools2, public ::testing::WithParamInterface<std::string> {
+// The eleven tasks a child does (the boy's sip sets two flags).
+const char* const kTasks[] = {"boyTissue",       "girlTissue", "boyStethoscope", "girlStethoscope",
+                              "boyThermometer",  "girlThermometer", "boyIce",    "girlIce",
+                              "boyMedicine",     "girlMedicine", "boySyrup"};
+
+struct Finish {
+    std::string last;
+    double signal;  // seconds from the last task's hit to the completion signal
+    bool burst;     // the signal comes with a burst and "done.mp3"
+    std::vector<std::string> before;  // the other tasks in the order played, the girl's sip (no task) among them
+};
+
+void PrintTo(const Finish& f, std::ostream* os) { *os << f.last; }
+
+// Each task last once, the others each time in another order.
+std::vector<Finish> finishes() {
+    const std::map<std::string, std::pair<double, bool>> signal = {
+        {"Tissue", {0, true}}, {"Stethoscope", {3, true}}, {"Thermometer", {1.8, true}},
+        {"Ice", {6, true}},    {"Medicine", {0, false}},  {"Syrup", {2, true}}};
+    std::vector<Finish> out;
+    const int n = int(std::size(kTasks));
+    for (int k = 0; k < n; ++k) {
+        const std::string last = kTasks[k];
+        std::vector<std::string> others;
+        for (const char* t : kTasks)
+            if (t != last) others.push_back(t);
+        std::rotate(others.begin(), others.begin() + (3 * k) % int(others.size()), others.end());
+        if (k % 2) std::reverse(others.begin(), others.end());
+        // With the boy's sip last, the girl's comes just before it: the level still waits for his.
+        const auto at = last == "boySyrup" ? others.end() : others.begin() + k % int(others.size() + 1);
+        others.insert(at, "girlSyrup");
+        const auto& [seconds, burst] = signal.at(last.substr(last[0] == 'b' ? 3 : 4));
+        out.push_back({last, seconds, burst, others});
+    }
+    return out;
+}
+
+class BabyCheckFinish : public BabyCheckTools2, public ::testing::WithParamInterface<Finish> {
 public:
-    // Every task but `skip` (by name), in a fixed order.
-    void allBut(const std::string& skip) {
-        if (skip != "boyTissue") tissue(true);
-        if (skip != "girlTissue") tissue(false);
-        if (skip != "boyStethoscope") stethoscope(true);
-        if (skip != "girlStethoscope") stethoscope(false);
-        thermometer(true);
-        thermometer(false);
-        ice(true);
-        ice(false);
-        medicine(true);
-        if (skip != "girlMedicine") medicine(false);
-        if (skip != "boySyrup") syrup(true);
+    static bool boyOf(const std::string& task) { return task[0] == 'b'; }
+    static bool is(const std::string& task, const char* tool) { return task.find(tool) != std::string::npos; }
+
+    // A whole task, its show waited out.
+    void play(const std::string& task) {
+        const bool boy = boyOf(task);
+        if (is(task, "Tissue")) tissue(boy);
+        else if (is(task, "Stethoscope")) stethoscope(boy);
+        else if (is(task, "Thermometer")) thermometer(boy);
+        else if (is(task, "Ice")) ice(boy);
+        else if (is(task, "Medicine")) medicine(boy);
+        else syrup(boy);
+    }
+
+    // The task's deciding move, the finger still down; the time of the hit.
+    double hit(const std::string& task, int& f) {
+        const bool boy = boyOf(task);
+        if (is(task, "Tissue")) {
+            page(1);
+            f = hold(c->TissueThumb);
+            rub(f, boy, 20);
+        } else if (is(task, "Stethoscope")) {
+            page(1);
+            f = hold(c->StethoscopeThumb);
+            moveTo(f, (boy ? kBoyHeart : kGirlHeart) - Vec2{0, 100});
+        } else if (is(task, "Thermometer")) {
+            page(1);
+            f = hold(c->ThermometerThumb);
+            moveTo(f, (boy ? kBoyMouth : kGirlMouth) + Vec2{70, -90});
+        } else if (is(task, "Ice")) {
+            page(1);
+            f = hold(c->IcePackThumb);
+            moveTo(f, boy ? kBoyIce : kGirlIce);
+        } else if (is(task, "Medicine")) {
+            page(2);
+            f = hold(c->MedicineBox);
+            moveTo(f, boy ? kBoyMouth : kGirlMouth);
+        } else {
+            page(2);
+            h.tap(c->SyrupBottle->position());
+            h.advance(1.0);
+            f = hold(c->Spoon);
+            moveTo(f, (boy ? kBoyMouth : kGirlMouth) + Vec2{130, 0});
+        }
+        return h.time() - h.dt();  // the hit came in the input phase of this tick
     }
 };
 
 TEST_P(BabyCheckFinish, TheLastTaskOpensThePanelOnceWhateverTheOrder) {
-    const std::string last = GetParam();
+    const Finish& row = GetParam();
     open();
     h.random().push_for("medicine", {0, 1, 2, 3, 4, 5});
-    allBut(last);
-    ASSERT_EQ(c->Panel->Panel_Open, 0);
-    if (last == "boySyrup") {
-        syrup(false);
-        EXPECT_EQ(c->Panel->Panel_Open, 0) << "the girl's syrup is not a task";
-        page(2);
-        h.tap(c->SyrupBottle->position());
-        h.advance(1.0);
-        const int f = hold(c->Spoon);
-        moveTo(f, kBoyMouth + Vec2{130, 0});
-        lift(f);
-        h.advance(1.9);
-        EXPECT_EQ(c->Panel->Panel_Open, 0);
-        const int b = bursts();
-        h.advance(0.15);
-        EXPECT_EQ(c->Panel->Panel_Open, 1);
-        EXPECT_EQ(bursts(), b + 1);
-    } else if (last == "girlMedicine") {
-        page(2);
-        const int b = bursts(), done = h.effect_count("done.mp3");
-        const int f = hold(c->MedicineBox);
-        moveTo(f, kGirlMouth);
-        EXPECT_EQ(c->Panel->Panel_Open, 1) << "at the pill";
-        lift(f);
-        h.advance(3);
-        EXPECT_EQ(bursts(), b) << "no burst";
-        EXPECT_EQ(h.effect_count("done.mp3"), done);
-    } else if (last == "girlStethoscope") {
-        page(1);
-        const int f = hold(c->StethoscopeThumb);
-        moveTo(f, kGirlHeart - Vec2{0, 100});
-        lift(f);
-        h.advance(2.9);
-        EXPECT_EQ(c->Panel->Panel_Open, 0);
-        const int b = bursts();
-        h.advance(0.15);
-        EXPECT_EQ(c->Panel->Panel_Open, 1);
-        EXPECT_EQ(bursts(), b + 1);
-    } else {
-        tissue(last == "boyTissue");
-        EXPECT_EQ(c->Panel->Panel_Open, 1);
+    for (const std::string& task : row.before) {
+        play(task);
+        ASSERT_TRUE(LevelButtonIdle(c->Panel)) << "signalled after " << task;
     }
+    EXPECT_FALSE(c->Tasks.Latched());
+
+    const int b = bursts(), done = h.effect_count("done.mp3");
+    int f = -1;
+    const double t0 = hit(row.last, f);
+    const auto at = [&](double t) { h.advance(t - (h.time() - t0)); };
+    if (row.signal > 0) {
+        lift(f);
+        f = -1;
+        at(row.signal - 0.02);
+        EXPECT_TRUE(LevelButtonIdle(c->Panel)) << "not before " << row.signal << " s";
+        at(row.signal + 0.02);
+    }
+    EXPECT_FALSE(LevelButtonIdle(c->Panel)) << "signalled";
+    EXPECT_EQ(bursts() - b, row.burst ? 1 : 0);
+    EXPECT_EQ(h.effect_count("done.mp3") - done, row.burst ? 1 : 0);
     EXPECT_TRUE(c->Tasks.Latched());
-    // Later steps still burst but never reopen.
-    const int b = bursts();
+    if (f >= 0) lift(f);
+    ExpectTheLevelButtonPulses(h, c->Panel);
+    EXPECT_EQ(bursts() - b, row.burst ? 1 : 0) << "no later burst";
+
+    // Later steps still burst but never signal again.
+    for (int i = 0; i < 600 && c->Background->is_busy(); ++i) h.step();
+    const int later = bursts();
     ice(true);
-    EXPECT_EQ(bursts(), b + 1);
-    EXPECT_TRUE(c->Tasks.Latched());
-    EXPECT_EQ(c->Panel->Panel_Open, 1);
+    EXPECT_EQ(bursts(), later + 1);
+    EXPECT_EQ(c->Panel->button(Setting_panel::kLevel)->running_actions(), 1);
 }
 
-INSTANTIATE_TEST_SUITE_P(Orders, BabyCheckFinish,
-                         ::testing::Values("boySyrup", "girlMedicine", "girlStethoscope", "boyTissue"));
+INSTANTIATE_TEST_SUITE_P(Orders, BabyCheckFinish, ::testing::ValuesIn(finishes()),
+                         [](const auto& info) { return info.param.last + "Last"; });
 
 }  // namespace

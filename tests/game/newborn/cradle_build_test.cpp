@@ -68,10 +68,12 @@ protected:
         return out;
     }
 
-    // The nursery panel brought in (it comes with the decoration's Done).
+    // The nursery panel brought in as a child does: both cradles built, then each decorated and Done.
     void bringPanel() {
-        c->RoomPanel->set_position(0, 0);
-        h.step();
+        build(1);
+        build(2);
+        decorateBoth(h);
+        ASSERT_EQ(c->RoomPanel->position(), (Vec2{0, 0}));
     }
 
     void tapCategory(int m) {
@@ -396,8 +398,10 @@ TEST_F(CradleTest, ThumbsChangeTheirRoomItemWithABurst) {
         GameHarness g;
         g.open_level(7);
         auto* s = g.screen<Cardle_Decoration>();
-        s->RoomPanel->set_position(0, 0);
-        g.step();
+        buildCradle(g, 1);
+        buildCradle(g, 2);
+        decorateBoth(g);
+        ASSERT_EQ(s->RoomPanel->position(), (Vec2{0, 0}));
         if (k.cat != 1) {
             g.tap(s->roomButton(k.cat)->position());
             g.advance(0.3);
@@ -524,8 +528,8 @@ TEST_F(CradleTest, PlaysThroughFromTheMapAndBackLeavesAtAnyMoment) {
             ExpectBackLeavesForTheMap(g, 2.5);
             continue;
         }
-        s->RoomPanel->set_position(0, 0);
-        g.step();
+        decorateBoth(g);
+        ASSERT_EQ(s->RoomPanel->position(), (Vec2{0, 0}));
         for (int m = 1; m <= 7; ++m) {
             if (m != 1) {
                 g.tap(s->roomButton(m)->position());

@@ -1,6 +1,8 @@
 // Level 7, decorating the built cradles: colour, seat, stickers, text stickers, reset and Done.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cmath>
 #include <string>
 #include <vector>
 
@@ -18,8 +20,6 @@
 #include "scene/sprite.h"
 #include "ui/menu.h"
 #include "ui/scroll_view.h"
-#include "common/Sprites.h"
-#include "common/Stickers.h"
 
 using namespace stage;
 using namespace cradle;
@@ -27,7 +27,6 @@ using namespace cradle;
 namespace {
 
 constexpr Vec2 kBigCradle{614, 367};
-constexpr Vec2 kDone{855.5f, 624};
 constexpr Vec2 kListOpen{230, 150};
 constexpr Vec2 kCentre{512, 384};
 constexpr Vec2 kNo{462, 284}, kYes{562, 284};
@@ -60,8 +59,46 @@ protected:
         h.advance(0.2);
     }
 
-    // Taps a list button of the shown list (it must stand in view).
+    // A list's view (its clipped window) in the world.
+    static Rect viewOf(ScrollView* list) {
+        const Vec2 a = list->to_world({0, 0});
+        const Vec2 b = list->to_world({list->content_size().w, list->content_size().h});
+        return {a.x, a.y, b.x - a.x, b.y - a.y};
+    }
+
+    // Drags the shown list's content by dy (up when positive) with the finger in the middle of its view, in
+    // drags the view can hold.
+    void scrollList(float dy) {
+        const Rect view = viewOf(c->menuList(c->MenuNo));
+        while (std::fabs(dy) > 0.5f) {
+            const float step = std::clamp(dy, -300.0f, 300.0f);
+            h.drag({view.mid_x(), view.mid_y() - step / 2}, {view.mid_x(), view.mid_y() + step / 2}, 0.2);
+            dy -= step;
+        }
+        h.step();
+    }
+
+    // Scrolls the shown list, by drags, until button `tag` stands whole in its view.
+    void bringIntoView(int tag) {
+        ASSERT_EQ(c->MenuNo, tag / 100) << "button " << tag << " is not in the shown list";
+        Button* b = c->listButton(tag);
+        ASSERT_NE(b, nullptr);
+        const Rect view = viewOf(c->menuList(c->MenuNo));
+        const float half = b->content_size().h / 2 + 5;
+        const float y = centreOf(b).y;
+        if (y - half < view.min_y()) {
+            scrollList(view.min_y() - (y - half));
+        } else if (y + half > view.max_y()) {
+            scrollList(view.max_y() - (y + half));
+        }
+        const float now = centreOf(b).y;
+        ASSERT_TRUE(now - half >= view.min_y() - 1 && now + half <= view.max_y() + 1)
+            << "button " << tag << " at y " << now << " outside the view";
+    }
+
+    // Taps a list button of the shown list, scrolling it into view first.
     void button(int tag) {
+        bringIntoView(tag);
         h.tap(centreOf(c->listButton(tag)));
         h.advance(0.3);
     }
@@ -229,6 +266,50 @@ TEST_F(DecorTest, ColourAndSeatFlyAStarAndChangeTheBigCradle) {
     EXPECT_EQ(c->Cradle2_ColorNo, 4);
 }
 
+TEST_F(DecorTest, AListScrollsUnderTheFingerChoosesNothingAndOpensAgainAtItsTop) {
+    openDecor(1);
+    ScrollView* list = c->menuList(1);
+    const Rect view = viewOf(list);
+    const float top = list->inner()->position().y;
+    EXPECT_FLOAT_EQ(top, list->top_y()) << "it opens at its top";
+    Button* last = c->listButton(106);
+    EXPECT_LT(centreOf(last).y, view.min_y()) << "the last colour waits below the window";
+
+    // A drag begun on a button moves the content with the finger and chooses nothing.
+    h.audio().clear_events();
+    const Vec2 from = centreOf(c->listButton(103));
+    h.drag(from, from + Vec2{0, 100}, 0.2);
+    h.step();
+    EXPECT_NEAR(list->inner()->position().y, top + 100, 0.5f);
+    EXPECT_EQ(h.effect_count("tap.mp3"), 0);
+    EXPECT_TRUE(bursts(c->DecorPopup, 100).empty()) << "no star";
+    h.advance(0.3);
+    EXPECT_EQ(c->Cradle1_ColorNo, 1);
+    // It stops at its bottom, where the last colour stands whole in the window.
+    scrollList(400);
+    EXPECT_FLOAT_EQ(list->inner()->position().y, 0);
+    EXPECT_GE(centreOf(last).y - last->content_size().h / 2, view.min_y());
+    h.tap(centreOf(last));
+    h.advance(0.3);
+    EXPECT_EQ(c->Cradle1_ColorNo, 6);
+    EXPECT_TRUE(shows(c->BigCradle1_Front, "Main_Cradle_front_6.png"));
+
+    // Another category and back, or Done and a new opening: the list is at its top again.
+    icon(2);
+    icon(1);
+    EXPECT_FLOAT_EQ(list->inner()->position().y, list->top_y());
+    scrollList(200);
+    done();
+    openDecor(1);
+    EXPECT_FLOAT_EQ(list->inner()->position().y, list->top_y());
+
+    // The longest list, the stickers, scrolls to its tenth.
+    icon(3);
+    button(310);
+    ASSERT_EQ(stickers().size(), 1u);
+    EXPECT_TRUE(shows(stickers()[0], "Cradle_Stiker_10.png"));
+}
+
 TEST_F(DecorTest, StickersAreMadePickedDraggedAndDeleted) {
     openDecor(1);
     // In categories 1 and 2 a touch on a sticker moves nothing; make one first.
@@ -386,13 +467,25 @@ TEST_F(DecorTest, EachCradleKeepsItsOwnStickersAndBakedPicture) {
 TEST_F(DecorTest, ResetOnCradleTwoClearsOnlyItsStickersAndChoices) {
     openDecor(1);
     button(104);
+    icon(2);
+    button(203);
     icon(3);
     button(303);
     done();
+    // Cradle 2's colour and seat stand below the lists' windows: the lists are scrolled to them.
     openDecor(2);
     button(105);
+    icon(2);
+    button(205);
     icon(3);
     button(304);
+    done();
+    ASSERT_EQ(c->Cradle2_ColorNo, 5);
+    ASSERT_EQ(c->Cradle2_SitNo, 5);
+    ASSERT_TRUE(shows(c->Cradle2_Front, "Main_Cradle_front_5.png"));
+    ASSERT_TRUE(shows(c->Cradle2_Sit, "Main_Cradle_Sit_5.png"));
+    openDecor(2);
+    icon(3);
     button(302);
     ASSERT_EQ(stickers().size(), 3u);
 
@@ -408,6 +501,8 @@ TEST_F(DecorTest, ResetOnCradleTwoClearsOnlyItsStickersAndChoices) {
     EXPECT_TRUE(shows(c->menuIcon(3), "Cradel_Main_Icon_sel_3.png"));
     EXPECT_TRUE(shows(c->menuIcon(5), "Cradel_Main_Icon_5.png"));
     for (int i = 1; i <= 5; ++i) EXPECT_TRUE(c->menuList(i)->enabled()) << i;
+    EXPECT_EQ(c->Cradle2_ColorNo, 5) << "No resets nothing";
+    EXPECT_EQ(stickers().size(), 3u);
     // Touches are refused while it closes (0.85 s).
     h.advance(0.3);
     icon(1);
@@ -422,20 +517,32 @@ TEST_F(DecorTest, ResetOnCradleTwoClearsOnlyItsStickersAndChoices) {
     EXPECT_EQ(c->menuList(1)->position(), kListOpen);
     EXPECT_EQ(c->menuList(3)->position(), (Vec2{-510, 315.8f}));
     EXPECT_EQ(c->Cradle2_ColorNo, 1);
+    EXPECT_EQ(c->Cradle2_SitNo, 1);
     EXPECT_TRUE(shows(c->BigCradle2_Front, "Main_Cradle_front_1.png"));
+    EXPECT_TRUE(shows(c->BigCradle2_Body, "Main_Cradle_1.png"));
+    EXPECT_TRUE(shows(c->BigCradle2_Sit, "Main_Cradle_Sit_1.png"));
     EXPECT_EQ(c->Cradle1_ColorNo, 4);
+    EXPECT_EQ(c->Cradle1_SitNo, 3);
+    EXPECT_TRUE(shows(c->BigCradle1_Front, "Main_Cradle_front_4.png"));
+    EXPECT_TRUE(shows(c->BigCradle1_Sit, "Main_Cradle_Sit_3.png"));
     const auto left = stickers();
     ASSERT_EQ(left.size(), 1u);
     EXPECT_EQ(left[0]->tag(), 500);
     h.advance(1);
 
-    // The room cradle keeps its picture until the next Done; then it is the plain one.
-    EXPECT_TRUE(shows(c->Cradle2_Front, "Main_Cradle_front_1.png"));
+    // The room cradle keeps its pictures until the next Done; then they are the plain ones.
+    EXPECT_TRUE(shows(c->Cradle2_Front, "Main_Cradle_front_5.png"));
+    EXPECT_TRUE(shows(c->Cradle2_Sit, "Main_Cradle_Sit_5.png"));
     done();
+    EXPECT_TRUE(shows(c->Cradle2_Front, "Main_Cradle_front_1.png"));
+    EXPECT_TRUE(shows(c->Cradle2_Body, "Main_Cradle_1.png"));
+    EXPECT_TRUE(shows(c->Cradle2_Sit, "Main_Cradle_Sit_1.png"));
     openDecor(1);
     EXPECT_TRUE(left[0]->visible());
     EXPECT_TRUE(shows(c->BigCradle1_Front, "Main_Cradle_front_4.png"));
     done();
+    EXPECT_TRUE(shows(c->Cradle1_Front, "Main_Cradle_front_4.png"));
+    EXPECT_TRUE(shows(c->Cradle1_Sit, "Main_Cradle_Sit_3.png"));
 
     // With no popup open a tap where Yes stood resets nothing.
     h.tap(kYes);
@@ -469,7 +576,9 @@ TEST_F(DecorTest, AStickerHeldOffTheCradleWhenDoneOrACancelEndsTheTouchIsDeleted
         h.advance(0.35);
         EXPECT_FLOAT_EQ(c->DecorPopup->scale(), cancel ? 1 : 0);
         if (cancel) done();
-        EXPECT_EQ(c->StickerTexture->pixel(int(kDone.x), int(kDone.y)).a, 0);
+        // Nothing of it is baked where it was let go.
+        const Vec2 left = cancel ? Vec2{300, 650} : kDone;
+        EXPECT_EQ(c->StickerTexture->pixel(int(left.x), int(left.y)).a, 0);
         // Cradle 2 never gets it.
         openDecor(2);
         EXPECT_FALSE(s->visible() && s->scale() > 0);

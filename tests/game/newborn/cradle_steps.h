@@ -14,6 +14,8 @@ inline constexpr Vec2 kCradle1{329.5f, 283}, kCradle2{687.5f, 283};
 inline constexpr Vec2 kThumbs[4] = {{256, 543}, {251, 204.5f}, {258.5f, 425.5f}, {258.5f, 337}};
 inline constexpr Vec2 kTargets[4] = {{362, 378.5f}, {781.5f, 379.5f}, {572.5f, 309}, {573, 418.5f}};
 inline constexpr Vec2 kSilhouette{572, 379};
+// The decoration popup's Done button.
+inline constexpr Vec2 kDone{855.5f, 624};
 
 // True when the sprite shows the picture `name`.
 inline bool shows(stage::Sprite* s, const std::string& name) {
@@ -46,6 +48,17 @@ inline void buildCradle(GameHarness& g, int k) {
         g.step();
     }
     g.advance(2.3);
+}
+
+// With both cradles built: opens each one's decoration and closes it with Done; the second Done brings the
+// nursery panel in, and this waits until it stands and the popup has closed.
+inline void decorateBoth(GameHarness& g) {
+    for (Vec2 cradle : {kCradle1, kCradle2}) {
+        g.tap(cradle);
+        g.advance(0.35);
+        g.tap(kDone);
+        g.advance(0.35);
+    }
 }
 
 }  // namespace cradle

@@ -9,7 +9,6 @@
 #include <vector>
 
 #include "common/Sprites.h"
-#include "common/Shuffle.h"
 #include "playroom/ABCViweMInigame.h"
 #include "playroom/Instrument_Viwe.h"
 #include "audio/audio.h"
@@ -21,8 +20,6 @@
 #include "scene/scene.h"
 #include "scene/sprite.h"
 #include "ui/label.h"
-#include "common/Sprites.h"
-#include "common/Shuffle.h"
 
 using namespace stage;
 using Game = ABCViweMInigame;
@@ -305,19 +302,31 @@ TEST_F(AlphabetTest, OverManySeedsTheOptionsAreSixPicturesWithTheLetterOnceAt254
     }
 }
 
-TEST(ShuffleOrder, MakesLeastToLeastPlusMostMinusOnePasses) {
-    GameHarness h;
-    for (auto [count, passes] : {std::pair{0u, 2}, {43u, 45}, {44u, 2}, {5u, 7}}) {
-        // One again-or-not draw after each pass from the second on.
-        h.random().push_for("shuffle_count", std::vector<uint32_t>(size_t(passes - 1), count));
-        const size_t before = h.random().draws().size();
-        const std::vector<int> order = ShuffleOrder(26, 44, 2);
-        int swaps = 0;
-        for (size_t i = before; i < h.random().draws().size(); ++i) swaps += h.random().draws()[i].purpose == "shuffle";
-        EXPECT_EQ(swaps, passes * 25) << count;
-        std::vector<int> sorted = order;
-        std::sort(sorted.begin(), sorted.end());
-        for (int i = 0; i < 26; ++i) EXPECT_EQ(sorted[i], i + 1);
+// Each quiz shuffles the 26 pictures at least twice and at most 45 times, and its first six are the options.
+// With every swap draw 1 a shuffle turns the list by one place, so the options tell how many shuffles were made.
+TEST_F(AlphabetTest, EachQuizShufflesThePicturesTwoTo45Times) {
+    open();
+    pastIntro();
+    struct Row {
+        uint32_t again;  // every again-or-not draw
+        int shuffles;
+        int letter;  // a letter outside the six the shuffles bring first
+    };
+    for (const Row& row : {Row{0, 2, 1}, {43, 45, 2}, {44, 2, 14}, {5, 7, 26}}) {
+        SCOPED_TRACE(row.shuffles);
+        h.random().push_for("shuffle", std::vector<uint32_t>(std::size_t(row.shuffles) * 25, 1u));
+        h.random().push_for("shuffle_count", std::vector<uint32_t>(std::size_t(row.shuffles - 1), row.again));
+        h.random().push_for("option", {0u});  // the letter's picture takes the first place
+        openLetter(row.letter);
+        EXPECT_TRUE(shows(game->option(1), NumberedName("ABCD_Object_%d.png", row.letter)));
+        for (int k = 2; k <= Game::kOptions; ++k) {
+            const int picture = (k - 1 + row.shuffles) % 26 + 1;
+            EXPECT_TRUE(shows(game->option(k), NumberedName("ABCD_Object_%d.png", picture)))
+                << "option " << k << " should be picture " << picture;
+        }
+        answer(1);
+        h.advance(1.2);
+        ASSERT_EQ(game->LetterNo, 0);
     }
 }
 
@@ -446,15 +455,20 @@ TEST_F(AlphabetTest, AllTwentySixLettersEndTheGameAndTheBackButtonPulses) {
     EXPECT_FLOAT_EQ(game->BackButton->scale_x(), 0.8f) << "pulsing from 2 s";
     EXPECT_TRUE(game->BackButton->flip_x());
 
-    // The game rests: pictures still speak, no quiz opens.
+    // The game rests: every picture still says its word, and no quiz opens where the tiles were.
     h.audio().clear_events();
+    for (int n = 1; n <= 26; ++n) {
+        h.tap(world(game->boardPicture(n)));
+        h.advance(0.5);
+        EXPECT_EQ(h.effect_count(NumberedName("Object_%d.mp3", n)), 1) << "picture " << n;
+    }
     for (int n = 1; n <= 26; ++n) {
         h.tap(world(game->tile(n)));
         h.advance(0.5);
     }
     EXPECT_EQ(game->LetterNo, 0);
     EXPECT_EQ(game->Popup->scale_x(), 0);
-    EXPECT_GE(h.effect_count("Object_1.mp3") + h.effect_count("Object_26.mp3"), 1);
+    EXPECT_FALSE(h.audio().played("pop_up_open.mp3"));
     for (int n = 1; n <= 26; ++n) EXPECT_EQ(h.effect_count(NumberedName("alphabet_%d.mp3", n)), 0);
 }
 

@@ -1,6 +1,7 @@
 // The colouring book, opened from the play room's ninth picture and painted by touches.
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <ostream>
 #include <string>
 #include <vector>
@@ -10,6 +11,7 @@
 #include "level_checks.h"
 #include "playroom/ColorBook_Minigame.h"
 #include "playroom/Instrument_Viwe.h"
+#include "render/image.h"
 #include "render/render_target.h"
 #include "render/texture.h"
 #include "scene/director.h"
@@ -64,7 +66,23 @@ protected:
             for (int x = 0; x < book->Canvas->width(); ++x) n += book->Canvas->pixel(x, y).a > 0;
         return n;
     }
+    // Canvas pixels whose colour or alpha is not the blank canvas's (0, 0, 0, 0).
+    int changedPixels() {
+        int n = 0;
+        for (int y = 0; y < book->Canvas->height(); ++y)
+            for (int x = 0; x < book->Canvas->width(); ++x) {
+                const Rgba8 c = book->Canvas->pixel(x, y);
+                n += c.r != 0 || c.g != 0 || c.b != 0 || c.a != 0;
+            }
+        return n;
+    }
     Node* sticker(int tag) { return book->child_by_tag(tag); }
+    // Play rooms built so far (each writes the boy's clips to the log once).
+    int roomsBuilt() {
+        int n = 0;
+        for (const auto& line : h.logs()) n += line.text == "Animations of the skeleton:";
+        return n;
+    }
 
     GameHarness h;
     Book* book = nullptr;
@@ -79,7 +97,7 @@ struct StrokeCase {
     std::vector<Vec2> moves;
     std::vector<Vec2> painted;  // canvas pixels that take paint
     std::vector<Vec2> clean;    // canvas pixels that stay transparent
-    bool nothing = false;       // the canvas stays wholly transparent
+    bool nothing = false;       // the canvas stays as blank as it was: no pixel changes, colour or alpha
 };
 std::ostream& operator<<(std::ostream& os, const StrokeCase& c) { return os << c.name; }
 
@@ -103,7 +121,7 @@ const StrokeCase kStrokes[] = {
      {{400, 300}, {400, 400}}, {{220, 400}}},
     {"the brush skips a drag point outside the canvas", Book::kBrush, {400, 300}, {{400, 640}},
      {{400, 300}}, {{400, 640}}},
-    {"an eraser stroke on a blank canvas draws nothing", Book::kEraser, {400, 300}, {{500, 300}}, {}, {}, true},
+    {"an eraser stroke on a blank canvas changes nothing", Book::kEraser, {400, 300}, {{500, 300}}, {}, {}, true},
 };
 
 TEST_P(ColorBookStrokes, DrawStampsWhereThePageAllows) {
@@ -111,7 +129,7 @@ TEST_P(ColorBookStrokes, DrawStampsWhereThePageAllows) {
     if (c.tool != Book::kPencil) tool(c.tool);
     stroke(c.from, c.moves);
     if (c.nothing) {
-        EXPECT_EQ(paintedPixels(), 0);
+        EXPECT_EQ(changedPixels(), 0);
     }
     for (Vec2 p : c.painted) EXPECT_GT(alpha(p), 0) << "paint at " << p.x << "," << p.y;
     for (Vec2 p : c.clean) EXPECT_EQ(alpha(p), 0) << "no paint at " << p.x << "," << p.y;
@@ -135,30 +153,58 @@ TEST_F(ColorBookTest, PencilAndBrushPaintInTheChosenColourAndSize) {
     const Size stamp = Sprite::create("Draw_brush_use1.png")->content_size();
     stroke({600, 300}, {});
     EXPECT_GT(alpha({600, 300}), 0);
+    const Rgba8 brushRed = book->Canvas->pixel(600, 300);
+    EXPECT_GT(brushRed.r, 200) << "the brush's first colour, red";
+    EXPECT_LT(brushRed.g, 40);
+    EXPECT_LT(brushRed.b, 40);
     EXPECT_EQ(alpha({600 + stamp.w * 0.25f + 3, 300}), 0);
     EXPECT_EQ(alpha({600, 300 + stamp.h * 0.25f + 3}), 0);
 }
 
 TEST_F(ColorBookTest, TheEraserClearsThePaintAndLeavesTheOutline) {
-    // Paint a wide band across the page's middle, through the outline's left edge.
+    // A line of this visit's page on row 381 (the page stands at (514, 381.5), 600 x 450), and a clear spot of
+    // the page on the same row near it.
+    const auto page = load_image((std::filesystem::path(STAGE_TEST_ASSETS) /
+                                  ("outline" + std::to_string(book->PageNo) + ".png")).string());
+    ASSERT_TRUE(page.has_value());
+    auto pageAlpha = [&](int x, int dy) { return page->pixel(x - 214, 224 + dy).a; };
+    auto solid = [&](int x) {
+        for (int dy = -1; dy <= 2; ++dy)
+            if (pageAlpha(x, dy) != 255) return false;
+        return true;
+    };
+    auto clear = [&](int x) {
+        for (int dx = -2; dx <= 2; ++dx)
+            for (int dy = -2; dy <= 3; ++dy)
+                if (pageAlpha(x + dx, dy) != 0) return false;
+        return true;
+    };
+    int outlineX = -1, clearX = -1;
+    for (int x = 260; x < 760 && (outlineX < 0 || clearX < 0); ++x) {
+        if (outlineX < 0 && solid(x)) outlineX = x;
+        if (outlineX >= 0 && clearX < 0 && x > outlineX + 4 && x < outlineX + 40 && clear(x)) clearX = x;
+    }
+    ASSERT_GE(outlineX, 0) << "page " << book->PageNo << " has a line on row 381";
+    ASSERT_GE(clearX, 0) << "page " << book->PageNo << " has a clear spot beside it";
+    const float from = float(outlineX - 40), to = float(outlineX + 50);
+    // Paint a wide band across the page's middle, through that line.
     size(4);
-    for (float y = 320; y <= 400; y += 10) stroke({210, y}, {{300, y}});
-    ASSERT_EQ(alpha({250, 380}), 255);
+    for (float y = 320; y <= 400; y += 10) stroke({from, y}, {{to, y}});
+    ASSERT_EQ(alpha({float(clearX), 380}), 255);
     const Image before = h.screenshot();
     tool(Book::kEraser);
-    stroke({210, 380}, {{300, 380}});
-    EXPECT_EQ(alpha({250, 380}), 0) << "the eraser clears where it passes";
-    EXPECT_EQ(alpha({250, 330}), 255) << "and nowhere else";
+    stroke({from, 380}, {{to, 380}});
+    EXPECT_EQ(alpha({float(clearX), 380}), 0) << "the eraser clears where it passes";
+    EXPECT_EQ(alpha({float(clearX), 330}), 255) << "and nowhere else";
     // The outline lies over the canvas: the screen keeps it where the eraser went.
     const Image after = h.screenshot();
-    const int outlineX = int(514 - 300 + 3);  // inside the page ring's band
     EXPECT_EQ(after.pixel(outlineX, 381).r, before.pixel(outlineX, 381).r);
     EXPECT_EQ(after.pixel(outlineX, 381).g, before.pixel(outlineX, 381).g);
     // And the blank page shows through where the paint was.
-    const Rgba8 page = after.pixel(260, 380);
-    EXPECT_GT(page.r, 240);
-    EXPECT_GT(page.g, 240);
-    EXPECT_GT(page.b, 240);
+    const Rgba8 blank = after.pixel(clearX, 381);
+    EXPECT_GT(blank.r, 240);
+    EXPECT_GT(blank.g, 240);
+    EXPECT_GT(blank.b, 240);
 }
 
 // --- stickers ----------------------------------------------------------------------------------------
@@ -372,11 +418,17 @@ TEST_F(ColorBookTest, ListItemsChooseByTheirTags) {
     const Vec2 from = itemPoint(book->PencilColorList, 102);
     h.drag(from, from + Vec2(0, 120), 0.3);
     EXPECT_EQ(book->PencilColorNo, 3);
-    // The chosen colour paints.
+    // The chosen colours paint: the pencil's blue, and the brush's orange (255, 127, 0).
     stroke({300, 300}, {{340, 300}});
     const Rgba8 blue = book->Canvas->pixel(320, 300);
     EXPECT_GT(blue.b, 200);
     EXPECT_LT(blue.r, 40);
+    tool(Book::kBrush);
+    stroke({600, 300}, {});
+    const Rgba8 orange = book->Canvas->pixel(600, 300);
+    EXPECT_GT(orange.r, 200);
+    EXPECT_NEAR(orange.g, orange.r / 2, 12);
+    EXPECT_LT(orange.b, 40);
 }
 
 TEST_F(ColorBookTest, EachVisitShowsOneOfTenPagesAtRandom) {
@@ -423,6 +475,7 @@ TEST_F(ColorBookTest, APlayThroughByTouches) {
     h.tap(kToolPos[4]);
     EXPECT_EQ(paintedPixels(), 0);
     EXPECT_EQ(sticker(500), nullptr);
+    const int rooms = roomsBuilt();
     h.audio().clear_events();
     h.tap(kBackButton);
     EXPECT_EQ(h.effect_count("tap.mp3"), 1);
@@ -431,6 +484,9 @@ TEST_F(ColorBookTest, APlayThroughByTouches) {
     h.advance(0.25);
     ASSERT_NE(h.screen<Instrument_Viwe>(), nullptr);
     EXPECT_FALSE(h.in_transition());
+    h.advance(1);
+    EXPECT_EQ(roomsBuilt(), rooms + 1) << "one play room";
+    EXPECT_EQ(h.scene_count(), 1u);
 }
 
 }  // namespace

@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cmath>
 #include <functional>
 #include <ostream>
 #include <string>
@@ -106,6 +107,38 @@ TEST_F(PlayRoomTest, SetUpBuildsTheRoomTheTwinsAndTheToys) {
     EXPECT_TRUE(room->bubble(kGirl).Bubble->flip_x());
     EXPECT_FALSE(room->bubble(kBoy).Bubble->flip_x());
     EXPECT_TRUE(h.logged("Play_With_Ball")) << "the boy's clips are listed";
+}
+
+// Each room picture breathes after a pause of its own, drawn once at set-up between 0.3 and 1.3 s: it waits,
+// squeezes to 0.9 in 0.2 s and grows back in 0.2 s, and waits the same pause again.
+TEST_F(PlayRoomTest, EachRoomPictureBreathesAfterAPauseOf03To13sDrawnOnce) {
+    h.open_minigame(6);
+    // Pictures 6 to 10 draw nothing, everything, a half, a quarter and three quarters of the range.
+    constexpr uint32_t kTop = 4294967295u;
+    h.random().push_for("pulse", {0u, kTop, kTop / 2, kTop / 4, kTop / 4 * 3});
+    const double pause[5] = {0.3, 1.3, 0.8, 0.55, 1.05};
+    h.tap({51, 712.5f});
+    h.advance(0.22);
+    room = h.screen<Room>();
+    ASSERT_NE(room, nullptr);
+    ASSERT_LT(now(), 0.1);
+    // The scale the pulse gives at time t of the room's clock.
+    const auto model = [](double p, double t) {
+        const double phase = std::fmod(t, p + 0.4);
+        if (phase <= p) return 1.0;
+        if (phase <= p + 0.2) return 1 - 0.1 * (phase - p) / 0.2;
+        return 0.9 + 0.1 * (phase - p - 0.2) / 0.2;
+    };
+    double lowest[5] = {1, 1, 1, 1, 1};
+    while (now() < 2 * (1.3 + 0.4) + 0.1) {
+        for (int n = 6; n <= 10; ++n) {
+            const float scale = room->roomPicture(n)->scale_x();
+            EXPECT_NEAR(scale, model(pause[n - 6], now()), 0.012) << "picture " << n << " at " << now();
+            lowest[n - 6] = std::min(lowest[n - 6], double(scale));
+        }
+        h.step();
+    }
+    for (double low : lowest) EXPECT_NEAR(low, 0.9, 0.01);
 }
 
 TEST_F(PlayRoomTest, AFreshRoomWishesAt03ShowsTheWish35sAndWishesAgain38sLater) {

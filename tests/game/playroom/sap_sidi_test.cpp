@@ -1,6 +1,8 @@
 // Snakes and ladders (room picture 10), played against the computer with a scripted die.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <array>
 #include <cmath>
 #include <string>
 #include <vector>
@@ -10,6 +12,7 @@
 #include "audio/audio.h"
 #include "game_harness.h"
 #include "particle/particle_system.h"
+#include "render/texture.h"
 #include "scene/director.h"
 #include "scene/scene.h"
 #include "scene/sprite.h"
@@ -24,6 +27,79 @@ constexpr int kChild = 1, kComputer = 2;
 
 bool shows(Sprite* s, const std::string& picture) { return s->texture() == Sprite::create(picture)->texture(); }
 
+int diceDraws(GameHarness& h) {
+    int n = 0;
+    for (const auto& d : h.random().draws()) n += d.purpose == "dice";
+    return n;
+}
+
+// Queues the next results of the die, in turn order, each animation played once.
+void scriptDie(GameHarness& h, const std::vector<int>& results) {
+    for (int r : results) {
+        h.random().push_for("dice", {uint32_t(r - 1)});
+        h.random().push_for("loops", {0u});
+    }
+}
+
+// Plays by taps on the die: the child's rolls and the computer's in turn, tapping the dice whenever it takes a
+// tap, until every roll is made and the dice waits for the child again, or the game is over.
+void playRolls(GameHarness& h, SapSidi* g, const std::vector<int>& child, const std::vector<int>& computer) {
+    std::vector<int> rolls;
+    for (size_t i = 0; i < child.size() || i < computer.size(); ++i) {
+        if (i < child.size()) rolls.push_back(child[i]);
+        if (i < computer.size()) rolls.push_back(computer[i]);
+    }
+    scriptDie(h, rolls);
+    const int want = diceDraws(h) + int(rolls.size());
+    for (int i = 0; i < 60 * 600 && !g->isGameOver; ++i) {
+        const bool free = !g->Background->is_busy() && !g->ResultFace->is_busy() && g->TurnNo == kChild;
+        if (free && diceDraws(h) >= want) return;
+        if (free) {
+            h.tap(g->ResultFace->position());
+        } else {
+            h.step();
+        }
+    }
+    if (!g->isGameOver) ADD_FAILURE() << "the rolls never ended";
+}
+
+// The face a dice picture shows, 0 for none.
+int faceOn(Sprite* dice) {
+    for (int k = 1; k <= 6; ++k)
+        if (dice->texture() == textures().get(NumberedName("Dice_%d.png", k))) return k;
+    return 0;
+}
+
+// Follows the dice of a roll that started at `start` (the clock before its tick): the six `faces` one after
+// another, `frame` seconds each, `passes` times over, with the input locked; then the dice hides and the result
+// face shows.
+void ExpectRollFrames(GameHarness& h, SapSidi* g, double start, const std::array<int, 6>& faces, double frame,
+                      int passes) {
+    const double dt = h.dt(), end = start + 6 * frame * passes;
+    std::vector<int> seen;
+    while (h.scene()->clock() < end + 2 * dt) {
+        const double c = h.scene()->clock();
+        if (c < end - dt - 1e-9) {
+            SCOPED_TRACE(c - start);
+            ASSERT_TRUE(g->Dice->visible());
+            EXPECT_TRUE(g->Background->is_busy()) << "locked through the roll";
+            const int shown = faceOn(g->Dice);
+            // The frame of this tick or, at a frame's edge, of the tick before.
+            const int now = int(std::floor((c - start) / frame + 1e-6));
+            const int before = std::max(0, int(std::floor((c - dt - start) / frame + 1e-6)));
+            EXPECT_TRUE(shown == faces[std::size_t(now % 6)] || shown == faces[std::size_t(before % 6)])
+                << "face " << shown << " in frame " << now;
+            if (seen.empty() || seen.back() != shown) seen.push_back(shown);
+        }
+        h.step();
+    }
+    EXPECT_FALSE(g->Dice->visible()) << "the roll is over";
+    EXPECT_TRUE(g->ResultFace->visible());
+    std::vector<int> all;
+    for (int p = 0; p < passes; ++p) all.insert(all.end(), faces.begin(), faces.end());
+    EXPECT_EQ(seen, all) << "six faces a pass, in one order";
+}
+
 class SapSidiTest : public ::testing::Test {
 protected:
     void SetUp() override {
@@ -37,17 +113,11 @@ protected:
         while (now() < t - 1e-9) h.step();
     }
     // The next rolls, in turn order, each animation played once.
-    void script(const std::vector<int>& results) {
-        for (int r : results) {
-            h.random().push_for("dice", {uint32_t(r - 1)});
-            h.random().push_for("loops", {0u});
-        }
-    }
-    // Puts a token on a square as if it had moved there (someone has entered the board).
-    void put(int turn, int square) {
-        g->token(turn)->set_tag(square);
-        g->token(turn)->set_position(SapSidi::SquarePlace(square));
-        g->MessageLabel->set_tag(SapSidi::kEnteredTag);
+    void script(const std::vector<int>& results) { scriptDie(h, results); }
+    // Plays the rolls by taps on the dice (see playRolls).
+    void play(const std::vector<int>& child, const std::vector<int>& computer) {
+        playRolls(h, g, child, computer);
+        ASSERT_FALSE(g->isGameOver);
     }
     // Taps the dice; returns the clock of the tick the roll started in.
     double tapDice() {
@@ -74,6 +144,15 @@ protected:
     GameHarness h;
     SapSidi* g = nullptr;
 };
+
+// Rolls that bring a waiting token to a square: 1, 7, 10; 1, 7, 12; 1, 7, 13, 18 (no ladder or snake on the way).
+const std::vector<int> kTo10{1, 6, 3}, kTo12{1, 6, 5}, kTo18{1, 6, 6, 5};
+// 1, 2 (ladder to 23), 25, 27, 30 and 1, 2 (ladder to 23), 28, 34, 40.
+const std::vector<int> kTo30{1, 1, 2, 2, 3}, kTo40{1, 1, 5, 6, 6};
+// 1, 2 (ladder to 23), 27, 33, 39, 45, 51, 57 (ladder to 96), then 98.
+const std::vector<int> kTo96{1, 1, 4, 6, 6, 6, 6, 6}, kTo98{1, 1, 4, 6, 6, 6, 6, 6, 2};
+// Rolls that keep a waiting token off the board.
+std::vector<int> waits(size_t n) { return std::vector<int>(n, 2); }
 
 TEST_F(SapSidiTest, SquaresLieByTheSquareRuleWithLaddersAndSnakesMarked) {
     struct Case {
@@ -209,7 +288,9 @@ TEST_F(SapSidiTest, AnEntryIsOneJumpOntoSquareOneWithTheStartBurst) {
 }
 
 TEST_F(SapSidiTest, AClimbFrom18RollingTwoEndsOn59AndTheComputersDiceSoundPlaysThroughItsRoll) {
-    put(kChild, 18);
+    play(kTo18, waits(kTo18.size()));
+    ASSERT_EQ(g->token(kChild)->tag(), 18);
+    h.audio().clear_events();
     const double result = childRolls(2);
     script({4});
     until(result + kDt / 2);
@@ -245,8 +326,9 @@ TEST_F(SapSidiTest, AClimbFrom18RollingTwoEndsOn59AndTheComputersDiceSoundPlaysT
 }
 
 TEST_F(SapSidiTest, ASlideFrom99EndsOn41AndTheComputersDiceSoundPlaysThroughItsRoll) {
-    put(kChild, 98);
-    put(kComputer, 98);
+    play(kTo98, kTo98);
+    ASSERT_EQ(g->token(kChild)->tag(), 98);
+    ASSERT_EQ(g->token(kComputer)->tag(), 98);
     const double result = childRolls(1);
     script({2});
     const double check = result + 0.1 + 0.3;
@@ -270,8 +352,9 @@ TEST_F(SapSidiTest, ASlideFrom99EndsOn41AndTheComputersDiceSoundPlaysThroughItsR
 }
 
 TEST_F(SapSidiTest, TwoTokensOnOneSquareStandApart) {
-    put(kComputer, 12);
-    put(kChild, 10);
+    play(kTo10, kTo12);
+    ASSERT_EQ(g->token(kChild)->tag(), 10);
+    ASSERT_EQ(g->token(kComputer)->tag(), 12);
     const double result = childRolls(2);
     script({2});
     until(result + 0.5 + kDt / 2);
@@ -285,7 +368,8 @@ TEST_F(SapSidiTest, TwoTokensOnOneSquareStandApart) {
 }
 
 TEST_F(SapSidiTest, RollingPastTheLastSquareTellsWhatIsNeededAndAnExactRollWinsWithThreeStars) {
-    put(kChild, 96);
+    play(kTo96, waits(kTo96.size()));
+    ASSERT_EQ(g->token(kChild)->tag(), 96);
     const double result = childRolls(5);
     until(result + kDt / 2);
     EXPECT_EQ(g->MessageLabel->text(), "You Need Parfect 4");
@@ -320,8 +404,9 @@ TEST_F(SapSidiTest, RollingPastTheLastSquareTellsWhatIsNeededAndAnExactRollWinsW
 }
 
 TEST_F(SapSidiTest, ASixGivesNoExtraRollTurnsAlternateStrictly) {
-    put(kChild, 30);
-    put(kComputer, 40);
+    play(kTo30, kTo40);
+    ASSERT_EQ(g->token(kChild)->tag(), 30);
+    ASSERT_EQ(g->token(kComputer)->tag(), 40);
     std::vector<int> turns{g->TurnNo};
     const double result = childRolls(6);
     script({6});
@@ -335,8 +420,7 @@ TEST_F(SapSidiTest, ASixGivesNoExtraRollTurnsAlternateStrictly) {
 }
 
 TEST_F(SapSidiTest, TouchesAreRefusedThroughLocksAndTheComputersTurn) {
-    put(kChild, 30);
-    put(kComputer, 40);
+    play(kTo30, kTo40);
     script({3, 2});
     h.audio().clear_events();
     const double start = tapDice();
@@ -365,22 +449,38 @@ TEST_F(SapSidiTest, TouchesAreRefusedThroughLocksAndTheComputersTurn) {
         for (const char* loop : {"dice_Snd.mp3", "Sidi.mp3", "Drop_Snak.mp3"}) EXPECT_NE(e.file, loop);
 }
 
+TEST_F(SapSidiTest, TheRollShowsSixFacesAPassInOneOrder008sAFrameForTheChildAnd01sForTheComputer) {
+    // The child's faces: a first shuffle that turns 1 to 6 right by one, a second without swaps, no third.
+    h.random().push_for("faces", {5, 4, 3, 2, 1, 0, 0, 0, 0, 0, 0});
+    // The computer's: the same turn again, from the order the child's roll left.
+    h.random().push_for("faces", {5, 4, 3, 2, 1, 0, 0, 0, 0, 0, 0});
+    h.random().push_for("dice", {2u, 1u});  // a 3 for the child (a pass after the message), a 2 for the computer
+    h.random().push_for("loops", {1u, 2u});  // two passes for the child, three for the computer
+    h.audio().clear_events();
+    const double start = tapDice();
+    EXPECT_EQ(plays("dice_Snd.mp3"), 1);
+    ExpectRollFrames(h, g, start, {6, 1, 2, 3, 4, 5}, 0.08, 2);
+    EXPECT_EQ(g->MessageLabel->text(), "Game Start With 1");
+    // The computer rolls when the message has gone.
+    for (int i = 0; i < 120 && plays("dice_Snd.mp3") < 2; ++i) h.step();
+    ASSERT_EQ(plays("dice_Snd.mp3"), 2);
+    ASSERT_EQ(g->TurnNo, kComputer);
+    EXPECT_TRUE(g->arrow(kComputer)->visible()) << "the computer's arrow stays shown during its roll";
+    ExpectRollFrames(h, g, now() - kDt, {5, 6, 1, 2, 3, 4}, 0.1, 3);
+}
+
 TEST_F(SapSidiTest, TheDiceFacesReshuffleFromTheOrderThePreviousRollLeft) {
     // Per roll: two passes, the first swapping the first two faces, and no third.
     const std::vector<uint32_t> swapFirstTwo{1, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0};
     h.random().push_for("faces", swapFirstTwo);
     h.random().push_for("faces", swapFirstTwo);
-    put(kChild, 40);
-    put(kComputer, 30);
-    const double result = childRolls(2);
-    EXPECT_EQ(g->DiceFaces, (std::array<int, 6>{2, 1, 3, 4, 5, 6}));
-    script({2});
-    until(result + 0.5 + kDt / 2);
+    h.random().push_for("dice", {2u, 1u});
+    h.random().push_for("loops", {0u, 0u});
+    const double start = tapDice();
+    ExpectRollFrames(h, g, start, {2, 1, 3, 4, 5, 6}, 0.08, 1);
+    for (int i = 0; i < 120 && g->TurnNo != kComputer; ++i) h.step();
     ASSERT_EQ(g->TurnNo, kComputer);
-    EXPECT_EQ(g->DiceFaces, (std::array<int, 6>{1, 2, 3, 4, 5, 6})) << "swapped back, not from 1 to 6";
-    int faceDraws = 0;
-    for (const auto& d : h.random().draws()) faceDraws += d.purpose == "faces";
-    EXPECT_EQ(faceDraws, 22);
+    ExpectRollFrames(h, g, now() - kDt, {1, 2, 3, 4, 5, 6}, 0.1, 1);
 }
 
 TEST_F(SapSidiTest, ReplayBuildsAFreshGameAndNextLeadsToThePlayRoom) {
@@ -390,8 +490,7 @@ TEST_F(SapSidiTest, ReplayBuildsAFreshGameAndNextLeadsToThePlayRoom) {
     h.advance(1);
     EXPECT_EQ(h.screen<SapSidi>(), g);
 
-    put(kChild, 99);
-    g->token(kChild)->set_tag(96);
+    play(kTo96, waits(kTo96.size()));
     const double win = childRolls(4);
     until(win + 0.7 + 1);
     ASSERT_TRUE(g->isGameOver);
@@ -410,7 +509,7 @@ TEST_F(SapSidiTest, ReplayBuildsAFreshGameAndNextLeadsToThePlayRoom) {
     EXPECT_EQ(fresh->token(kComputer)->tag(), 0);
 
     g = fresh;
-    put(kChild, 96);
+    play(kTo96, waits(kTo96.size()));
     const double again = childRolls(4);
     until(again + 0.7 + 1);
     ASSERT_TRUE(g->isGameOver);
@@ -430,18 +529,7 @@ TEST_F(SapSidiTest, ReplayBuildsAFreshGameAndNextLeadsToThePlayRoom) {
 class SapSidiPlayThrough : public SapSidiTest {
 protected:
     void play(const std::vector<int>& child, const std::vector<int>& computer) {
-        std::vector<int> rolls;
-        for (size_t i = 0; i < child.size() || i < computer.size(); ++i) {
-            if (i < child.size()) rolls.push_back(child[i]);
-            if (i < computer.size()) rolls.push_back(computer[i]);
-        }
-        script(rolls);
-        for (int i = 0; i < 60 * 120 && !g->isGameOver; ++i) {
-            if (g->TurnNo == kChild && !g->Background->is_busy() && !g->ResultFace->is_busy())
-                tapDice();
-            else
-                h.step();
-        }
+        playRolls(h, g, child, computer);
         ASSERT_TRUE(g->isGameOver);
         h.advance(2);
     }
@@ -481,18 +569,18 @@ TEST_F(SapSidiPlayThrough, TheComputerWinsWithOnlyTheMiddleStar) {
 // slide and the computer's roll. Nothing of their loops plays on in the play room once the fade has ended.
 TEST_F(SapSidiTest, TheBackButtonsFadeLeavesNoLoopOfTheGameInThePlayRoom) {
     struct Case {
-        int square, roll;
+        const std::vector<int>* to;
+        int roll;
         const char* loop;
     };
-    for (const Case& c : {Case{30, 3, "dice_Snd.mp3"}, {18, 2, "Sidi.mp3"}, {98, 1, "Drop_Snak.mp3"}}) {
+    for (const Case& c : {Case{&kTo30, 3, "dice_Snd.mp3"}, {&kTo18, 2, "Sidi.mp3"}, {&kTo98, 1, "Drop_Snak.mp3"}}) {
         SCOPED_TRACE(c.loop);
         GameHarness run;
         run.open_minigame(10);
         auto* game = run.screen<SapSidi>();
         ASSERT_NE(game, nullptr);
-        game->token(kChild)->set_tag(c.square);
-        game->token(kChild)->set_position(SapSidi::SquarePlace(c.square));
-        game->MessageLabel->set_tag(SapSidi::kEnteredTag);
+        playRolls(run, game, *c.to, waits(c.to->size()));
+        ASSERT_FALSE(game->isGameOver);
         run.random().push_for("dice", {uint32_t(c.roll - 1), 1u});
         run.random().push_for("loops", {0u, 0u});
         run.tap(game->ResultFace->position());
@@ -509,13 +597,23 @@ TEST_F(SapSidiTest, TheBackButtonsFadeLeavesNoLoopOfTheGameInThePlayRoom) {
     }
 }
 
+// Neither is called in play: they are tried directly, on a game the child has won by taps.
 TEST_F(SapSidiTest, SkipTurnFindsTheNextTokenAtFullOpacityAndSnakeDropRunsTheFirstPath) {
     g->Skip_Turn();
     EXPECT_EQ(g->TurnNo, kComputer);
-    g->token(kChild)->set_opacity(180);
+    g->Skip_Turn();
+    EXPECT_EQ(g->TurnNo, kChild) << "after the last turn comes the first";
+    play(kTo96, waits(kTo96.size()));
+    childRolls(4);
+    h.advance(2);
+    ASSERT_TRUE(g->isGameOver);
+    ASSERT_EQ(g->TurnNo, kChild);
+    ASSERT_EQ(g->token(kChild)->opacity(), 180);
     g->Skip_Turn();
     EXPECT_EQ(g->TurnNo, kComputer) << "the child's token is out";
-    g->token(kComputer)->set_opacity(180);
+    g->Skip_Turn();
+    EXPECT_EQ(g->TurnNo, kComputer);
+    g->token(kComputer)->set_opacity(180);  // no game has two winners
     g->Skip_Turn();
     EXPECT_EQ(g->TurnNo, kComputer) << "no token left: the turn stays";
 

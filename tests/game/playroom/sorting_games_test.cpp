@@ -5,10 +5,12 @@
 #include <cmath>
 #include <set>
 #include <string>
+#include <vector>
 
 #include "audio/audio.h"
 #include "common/Sprites.h"
 #include "game_harness.h"
+#include "level_checks.h"
 #include "platform/store.h"
 #include "playroom/Color_learnviwe.h"
 #include "playroom/Instrument_Viwe.h"
@@ -16,7 +18,6 @@
 #include "render/texture.h"
 #include "scene/sprite.h"
 #include "ui/label.h"
-#include "common/Sprites.h"
 
 using namespace stage;
 
@@ -42,6 +43,64 @@ int storedGame3(GameHarness& h) {
 }
 
 double flight(Vec2 from, Vec2 to) { return std::hypot(double(to.x - from.x), double(to.y - from.y)) * 0.1 / 180; }
+
+double clockOf(GameHarness& h) { return h.scene()->clock(); }
+void until(GameHarness& h, double t) {
+    while (clockOf(h) < t - 1e-9) h.step();
+}
+
+// The next sorting game draws its order with item `first` coming first (the others keep their places but
+// item 1's, which goes where `first` was): one swap of the first and `first`-th entries, then a pass without
+// swaps and no third pass.
+void drawFirst(GameHarness& h, int first) {
+    std::vector<uint32_t> swaps(16, 0);
+    swaps[0] = uint32_t(first - 1);
+    h.random().push_for("shuffle", swaps);
+    h.random().push_for("shuffle_count", {0u});
+}
+
+// The back button at rest from now until `start`, then pulsing to `factor` in 0.2 s and back to 1 in 0.2 s,
+// twice over.
+void ExpectEndPulse(GameHarness& h, Sprite* button, double start, float factor) {
+    while (clockOf(h) < start - 1e-9) {
+        ASSERT_FLOAT_EQ(button->scale_y(), 1) << "not yet at " << clockOf(h);
+        h.step();
+    }
+    for (int pass = 0; pass < 2; ++pass) {
+        SCOPED_TRACE(pass);
+        until(h, start + 0.4 * pass + 0.2);
+        EXPECT_NEAR(button->scale_y(), factor, 0.015);
+        EXPECT_NEAR(button->scale_x(), factor, 0.015);
+        until(h, start + 0.4 * pass + 0.4);
+        EXPECT_NEAR(button->scale_y(), 1, 0.015);
+    }
+    EXPECT_TRUE(button->is_busy()) << "without end";
+    EXPECT_TRUE(button->flip_x());
+}
+
+// The hint hand from the scene's start: hidden for 0.4 s, then shown at `item`, moving in a straight line to
+// `target` in `seconds`, resting there 0.3 s and starting again from `item`, again and again.
+void ExpectHintPath(GameHarness& h, Sprite* hand, Vec2 item, Vec2 target, double seconds) {
+    const double period = seconds + 0.3;
+    int shown = 0;
+    while (clockOf(h) < 0.4 + 2.5 * period) {
+        const double t = clockOf(h);
+        SCOPED_TRACE(t);
+        if (t < 0.4 - 1e-9) {
+            EXPECT_FALSE(hand->visible());
+        } else {
+            const double phase = std::fmod(t - 0.4 + 1e-9, period);
+            const float f = float(std::min(1.0, phase / seconds));
+            const Vec2 want = item + (target - item) * f;
+            EXPECT_TRUE(hand->visible());
+            EXPECT_NEAR(hand->position().x, want.x, 0.5);
+            EXPECT_NEAR(hand->position().y, want.y, 0.5);
+            ++shown;
+        }
+        h.step();
+    }
+    EXPECT_GT(shown, 0);
+}
 
 // --- colour -----------------------------------------------------------------------------------------
 
@@ -83,37 +142,70 @@ TEST_F(ColourTest, SetUpShowsNineHalfJarsTheFirstColourAndTheHint) {
     EXPECT_TRUE(g->Hand->visible()) << "the hand shows the way for the first colour";
 }
 
+// What decides is the spot 30 below the finger (the probe), not the drop under the finger: a drop held just above
+// a jar is taken by it, a drop whose own picture lies on a jar while its spot is below it is not.
 TEST(Colour, DropsAreJudgedByTheSpotBelowTheFinger) {
-    enum Kind { rightJar, wrongJar, outside, noMove };
-    for (Kind kind : {rightJar, wrongJar, outside, noMove}) {
-        SCOPED_TRACE(int(kind));
+    enum Outcome { taken, dings, fliesBack };
+    enum Place { overJar, spotOnJarDropAbove, dropOnJarSpotBelow, outside, noMove };
+    struct Row {
+        const char* name;
+        int first;  // the colour drawn first, 0: as drawn
+        bool rightJar;
+        Place place;
+        Outcome outcome;
+    };
+    const Row rows[] = {
+        {"spot and drop on the right jar", 0, true, overJar, taken},
+        {"the spot on the right jar, the drop above it", 1, true, spotOnJarDropAbove, taken},
+        {"the drop on the right jar, the spot below it", 7, true, dropOnJarSpotBelow, fliesBack},
+        {"spot and drop on a wrong jar", 0, false, overJar, dings},
+        {"the spot on a wrong jar, the drop above it", 1, false, spotOnJarDropAbove, dings},
+        {"the drop on a wrong jar, the spot below it", 1, false, dropOnJarSpotBelow, fliesBack},
+        {"away from the jars", 0, false, outside, fliesBack},
+        {"let go without a move", 0, false, noMove, fliesBack},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
         GameHarness fresh;
+        if (row.first) drawFirst(fresh, row.first);
         fresh.open_minigame(kColourRoomPicture);
         fresh.advance(0.5);
         auto* c = fresh.screen<Color_learnviwe>();
         ASSERT_NE(c, nullptr);
         const int r = c->colourOnShow();
-        const int wrong = r % 9 + 1;
-        fresh.audio().clear_events();
+        if (row.first) {
+            ASSERT_EQ(r, row.first);
+        }
+        // The wrong jars beside the first colour's: jar 2 on the top row (nothing above it) and jar 8 on the
+        // bottom row (nothing below it), so no other jar lies under the spot or the drop.
+        int jar = r;
+        if (!row.rightJar) jar = row.place == dropOnJarSpotBelow ? 8 : row.place == spotOnJarDropAbove ? 2 : r % 9 + 1;
+        ASSERT_TRUE(row.rightJar || jar != r);
+        // Overlaps of 10 between the probe (or the drop, of the same size) and the jar's hit box.
+        const Rect hit = c->HitCopy[std::size_t(jar - 1)]->bounds();
+        const float reach = hit.h / 2 + c->Probe->bounds().h / 2 - 10;
+        const Vec2 at = Color_learnviwe::JarPos(jar);
         Vec2 finger = kEmpty;
-        if (kind == rightJar) finger = over(Color_learnviwe::JarPos(r));
-        if (kind == wrongJar) finger = over(Color_learnviwe::JarPos(wrong));
-        if (kind == noMove) {
+        if (row.place == overJar) finger = over(at);
+        if (row.place == spotOnJarDropAbove) finger = at + Vec2{0, 30 + reach};
+        if (row.place == dropOnJarSpotBelow) finger = at - Vec2{0, reach};
+        fresh.audio().clear_events();
+        if (row.place == noMove) {
             fresh.tap(kPanel);
         } else {
             fresh.drag(kPanel, finger, 0.2);
         }
         fresh.step();
-        const bool rightDrop = kind == rightJar;
+        const bool rightDrop = row.outcome == taken;
         EXPECT_EQ(fresh.effect_count(NumberedName("Color_%d.mp3", r)), rightDrop ? 1 : 0);
         EXPECT_EQ(fresh.effect_count("object_tap_sparkle.mp3"), rightDrop ? 1 : 0);
-        EXPECT_EQ(fresh.effect_count("negative_ding_2.mp3"), kind == wrongJar ? 1 : 0);
+        EXPECT_EQ(fresh.effect_count("negative_ding_2.mp3"), row.outcome == dings ? 1 : 0);
         EXPECT_EQ(c->count, rightDrop ? 2 : 1);
         EXPECT_EQ(c->Paint[std::size_t(r - 1)]->texture() == textures().get("Jar_color_full.png"), rightDrop);
         EXPECT_EQ(c->isDrag, 0);
         if (!rightDrop) {
             // The drop flies home and stays shown there at its size; nothing can be picked meanwhile.
-            const double t = flight(kind == noMove ? kPanel : finger, kPanel);
+            const double t = flight(row.place == noMove ? kPanel : finger, kPanel);
             EXPECT_EQ(c->PanelDrop->is_busy(), t > fresh.dt());
             fresh.advance(t + 0.05);
             EXPECT_EQ(c->DragDrop->position(), kPanel);
@@ -124,22 +216,33 @@ TEST(Colour, DropsAreJudgedByTheSpotBelowTheFinger) {
     }
 }
 
-TEST_F(ColourTest, OneDropOverTwoJarsFillsOnlyTheRightOne) {
-    open();
-    // Make the next colour the right jar's neighbour, so the same release lies over both.
-    const int r = right();
-    const int next = (r - 1) % 3 == 2 ? r - 1 : r + 1;
-    std::swap(g->Randum_No[2], *std::find(g->Randum_No.begin() + 2, g->Randum_No.end(), next));
-    const Vec2 between = (Color_learnviwe::JarPos(r) + Color_learnviwe::JarPos(next)) * 0.5f;
-    h.audio().clear_events();
-    dropAt(over(between));
-    EXPECT_TRUE(full(r));
-    EXPECT_FALSE(full(next)) << "the next colour was never dragged";
-    EXPECT_EQ(g->count, 2);
-    EXPECT_EQ(h.effect_count(NumberedName("Color_%d.mp3", next)), 0);
-    // Jars are tested in order: a lower-numbered neighbour dings before the right jar takes the drop.
-    EXPECT_EQ(h.effect_count("negative_ding_2.mp3"), next < r ? 1 : 0);
-    EXPECT_EQ(g->colourOnShow(), next);
+TEST(Colour, OneDropOverTwoJarsFillsOnlyTheRightOne) {
+    // The first two colours are neighbours on the top row, so one release lies over both jars: red then green,
+    // and green then red.
+    for (const auto& [r, next] : {std::pair{1, 2}, {2, 1}}) {
+        SCOPED_TRACE(r);
+        GameHarness h;
+        drawFirst(h, r);
+        h.open_minigame(kColourRoomPicture);
+        h.advance(0.5);
+        auto* g = h.screen<Color_learnviwe>();
+        ASSERT_NE(g, nullptr);
+        ASSERT_EQ(g->colourOnShow(), r);
+        const Vec2 between = (Color_learnviwe::JarPos(r) + Color_learnviwe::JarPos(next)) * 0.5f;
+        h.audio().clear_events();
+        h.drag(kPanel, over(between), 0.2);
+        h.step();
+        const auto full = [&](int jar) {
+            return g->Paint[std::size_t(jar - 1)]->texture() == textures().get("Jar_color_full.png");
+        };
+        EXPECT_TRUE(full(r));
+        EXPECT_FALSE(full(next)) << "the next colour was never dragged";
+        EXPECT_EQ(g->count, 2);
+        EXPECT_EQ(h.effect_count(NumberedName("Color_%d.mp3", next)), 0);
+        // Jars are tested in order: a lower-numbered neighbour dings before the right jar takes the drop.
+        EXPECT_EQ(h.effect_count("negative_ding_2.mp3"), next < r ? 1 : 0);
+        EXPECT_EQ(g->colourOnShow(), next);
+    }
 }
 
 TEST_F(ColourTest, TheHintGoesForGoodAtTheFirstPickAndNewItemsTakeTimeToGrow) {
@@ -165,25 +268,39 @@ TEST_F(ColourTest, NineColoursEndTheGameStoreGame3AndPulseTheBackButton) {
     open();
     h.store().set_bool("Game3", false);
     h.store().flush();
+    double last = 0;
     for (int i = 1; i <= 9; ++i) {
         SCOPED_TRACE(i);
         EXPECT_EQ(storedGame3(h), 0);
-        dropAt(over(Color_learnviwe::JarPos(right())));
-        h.advance(0.5);
+        h.drag(kPanel, over(Color_learnviwe::JarPos(right())), 0.2);
+        last = clockOf(h) - h.dt();
+        h.step();
+        if (i < 9) h.advance(0.5);
     }
     for (int n = 1; n <= 9; ++n) EXPECT_TRUE(full(n));
     EXPECT_EQ(g->count, 9);
     EXPECT_EQ(h.effect_count("effect_clap.mp3"), 1);
     EXPECT_EQ(storedGame3(h), 1);
+    h.advance(0.5);
     EXPECT_FLOAT_EQ(g->ItemPanel->position().x, 1500);
     EXPECT_FLOAT_EQ(g->NamePanel->position().x, 1500);
-    EXPECT_FALSE(g->BackButton->is_busy());
-    h.advance(1.2);
-    EXPECT_TRUE(g->BackButton->is_busy()) << "pulses 1.67 s after the last colour";
+    // The back button pulses to 0.85 from 1.67 s after the last colour.
+    ExpectEndPulse(h, g->BackButton, last + 1.67, 0.85f);
     // Nothing more can be picked.
     h.audio().clear_events();
     h.tap(kPanel);
     EXPECT_EQ(h.effect_count("tap.mp3"), 0);
+}
+
+TEST(Colour, TheHintHandGoesFromTheDropToBesideTheRightJar) {
+    GameHarness h;
+    h.open_minigame(kColourRoomPicture);
+    auto* g = h.screen<Color_learnviwe>();
+    ASSERT_NE(g, nullptr);
+    const Vec2 jar = Color_learnviwe::JarPos(g->colourOnShow());
+    const Vec2 target = jar + Vec2{Sprite::create("Color_jar_front.png")->content_size().w / 2, 0};
+    const double seconds = std::hypot(double(jar.x - kPanel.x), double(jar.y - kPanel.y)) * 0.4 / 180;
+    ExpectHintPath(h, g->Hand, kPanel, target, seconds);
 }
 
 TEST_F(ColourTest, EachVisitDrawsANewOrder) {
@@ -279,23 +396,50 @@ TEST(Shape, DropsOnShadows) {
 
 TEST_F(ShapeTest, TheGapBeforeTheNextThumbAndNineShapesToTheEnd) {
     open();
+    double last = 0;
     for (int i = 1; i <= 9; ++i) {
         SCOPED_TRACE(i);
-        dropAt(ShapeViwe_minigame::SlotPos(right()));
+        h.drag(kPanel, ShapeViwe_minigame::SlotPos(right()), 0.2);
+        last = clockOf(h) - h.dt();
+        h.step();
+        if (i == 9) {
+            EXPECT_EQ(h.effect_count("effect_clap.mp3"), 1);
+        }
         // In the 0.25 s before the next thumb the placed one (at opacity 0) can't be picked.
         h.audio().clear_events();
         h.tap(kPanel);
         EXPECT_EQ(h.effect_count("tap.mp3"), 0);
-        h.advance(0.7);
+        if (i < 9) h.advance(0.7);
     }
     EXPECT_EQ(g->Shape_Count, 9);
+    h.advance(0.5);
     for (Sprite* shape : g->Shapes) EXPECT_FLOAT_EQ(shape->scale(), 1);
     EXPECT_FLOAT_EQ(g->ItemPanel->position().x, 1500);
+    EXPECT_FLOAT_EQ(g->NamePanel->position().x, 1500);
     EXPECT_EQ(storedGame3(h), -1) << "only the colour game stores it";
-    h.advance(1.67 + 1 - 0.7 - 0.1);
-    EXPECT_FLOAT_EQ(g->BackButton->scale_y(), 1);
-    h.advance(0.2);
-    EXPECT_LT(g->BackButton->scale_y(), 1) << "pulses 2.67 s after the last shape";
+    // The back button pulses to 0.8 from 2.67 s after the last shape.
+    ExpectEndPulse(h, g->BackButton, last + 2.67, 0.8f);
+}
+
+TEST(Shape, TheHintHandGoesFromTheThumbToBesideItsSlot) {
+    GameHarness h;
+    h.open_minigame(kShapeRoomPicture);
+    auto* g = h.screen<ShapeViwe_minigame>();
+    ASSERT_NE(g, nullptr);
+    const Vec2 slot = ShapeViwe_minigame::SlotPos(g->thumbOnShow()->tag());
+    const double seconds = std::hypot(double(slot.x - kPanel.x), double(slot.y - kPanel.y)) * 0.4 / 180;
+    ExpectHintPath(h, g->Hand, kPanel, slot + Vec2{30, -30}, seconds);
+}
+
+TEST_F(ShapeTest, TheHintGoesForGoodAtTheFirstPickEvenWhenTheDropFliesBack) {
+    open();
+    ASSERT_TRUE(g->Hand->visible());
+    dropAt(kEmpty);
+    EXPECT_FALSE(g->Hand->visible());
+    h.advance(3);
+    EXPECT_FALSE(g->Hand->visible());
+    EXPECT_FALSE(g->Hand->is_busy());
+    EXPECT_TRUE(g->thumbOnShow()->visible()) << "the shape is back on the panel";
 }
 
 TEST_F(ShapeTest, ACancelledDragFliesHomeAndPlacesNothing) {
@@ -312,6 +456,74 @@ TEST_F(ShapeTest, ACancelledDragFliesHomeAndPlacesNothing) {
     h.advance(2);
     EXPECT_FALSE(g->DragSprite->visible());
     EXPECT_TRUE(g->thumbOnShow()->visible());
+}
+
+// --- the Back key ---------------------------------------------------------------------------------------
+
+// Back, in either game, while the item is held, while a right drop's voice plays and after the end: every
+// effect stops, "tap.mp3", and a new play room through a 0.5 s fade through black.
+TEST(SortingGames, TheBackKeyFadesToANewPlayRoomAtAnyMoment) {
+    enum Moment { holding, afterARightDrop, afterTheEnd };
+    struct Row {
+        const char* game;
+        int picture;
+        Moment moment;
+    };
+    for (const Row& row : {Row{"colour", kColourRoomPicture, holding},
+                           {"colour", kColourRoomPicture, afterARightDrop},
+                           {"colour", kColourRoomPicture, afterTheEnd},
+                           {"shape", kShapeRoomPicture, holding},
+                           {"shape", kShapeRoomPicture, afterARightDrop},
+                           {"shape", kShapeRoomPicture, afterTheEnd}}) {
+        SCOPED_TRACE(std::string(row.game) + " " + std::to_string(int(row.moment)));
+        GameHarness h;
+        h.open_minigame(row.picture);
+        h.advance(0.5);
+        auto* colour = h.screen<Color_learnviwe>();
+        auto* shape = h.screen<ShapeViwe_minigame>();
+        ASSERT_TRUE(row.picture == kColourRoomPicture ? colour != nullptr : shape != nullptr);
+        // Where the item on show goes, and its voice.
+        const auto target = [&] {
+            return colour ? over(Color_learnviwe::JarPos(colour->colourOnShow()))
+                          : ShapeViwe_minigame::SlotPos(shape->thumbOnShow()->tag());
+        };
+        const auto voice = [&] {
+            return colour ? NumberedName("Color_%d.mp3", colour->colourOnShow())
+                          : NumberedName("Shape_%d.mp3", shape->thumbOnShow()->tag());
+        };
+        EffectId loop = 0;
+        int finger = 0;
+        if (row.moment == holding) {
+            finger = h.touch_down(kPanel);
+            h.step();
+            h.touch_move(finger, {600, 300});
+            h.step();
+            ASSERT_EQ(colour ? colour->isDrag : shape->isDrag, 1);
+        } else {
+            const int drops = row.moment == afterTheEnd ? 9 : 1;
+            for (int i = 0; i < drops; ++i) {
+                const std::string said = voice();
+                h.drag(kPanel, target(), 0.2);
+                h.step();
+                loop = 0;
+                for (const auto& e : h.audio().events())
+                    if (e.op == "play_effect" && e.file == said) loop = e.id;
+                ASSERT_NE(loop, 0u) << "the right drop said its name";
+                if (i + 1 < drops) h.advance(0.7);
+            }
+            if (row.moment == afterTheEnd) {
+                h.advance(3);
+                ASSERT_TRUE((colour ? static_cast<MiniGameFrame*>(colour) : shape)->BackButton->is_busy());
+                loop = 0;
+            } else {
+                ASSERT_TRUE(audio().effect_playing(loop));
+            }
+        }
+        ExpectBackLeavesForThePlayRoom(h, loop);
+        if (finger) h.touch_up(finger);
+        h.step();
+        EXPECT_NE(h.screen<Instrument_Viwe>(), nullptr);
+    }
 }
 
 }  // namespace

@@ -21,8 +21,6 @@
 #include "shell/Setting_panel.h"
 #include "skeleton/skeleton.h"
 #include "ui/menu.h"
-#include "common/Sprites.h"
-#include "common/Thumbs.h"
 
 using namespace stage;
 
@@ -35,6 +33,8 @@ bool loopPlaying(GameHarness& h, const std::string& file) {
 }
 
 // Taps on the bulb after the cuff went on mother 1: each gap is the time since the previous tap's release.
+// After the fifth pump the cuff flies home and hides (0.6 s), so taps on mother 2's bulb pump nothing until
+// her cuff is on.
 struct PumpCase {
     const char* name;
     bool placed;            // the cuff put on the arm first
@@ -61,8 +61,8 @@ TEST_P(CheckUpPumpTest, CountsOnlyPumpsAtLeast0_4sApart) {
     }
     h.advance(1);
     h.audio().clear_events();
-    const Vec2 bulb = c->BulbTarget->position();
-    for (int gap : k.gaps) tapAfter(bulb, gap);
+    // Each tap goes where the bulb stands then: after mother 1's fifth pump that is mother 2's bulb.
+    for (int gap : k.gaps) tapAfter(c->BulbTarget->position(), gap);
     EXPECT_EQ(c->BulbTarget->tag(), k.pumps);
     EXPECT_EQ(c->CharNo, k.mother);
     h.advance(1.2);
@@ -168,7 +168,9 @@ TEST_F(CheckUpTest, CreamIsRubbedIn246MovesOnMother1And123OnMother2) {
     h.step();
 }
 
-TEST_F(CheckUpTest, ARubOnAFullLayerChangesNothing) {
+// No rub brings the served layer to 255 (mother 1's stops at 246, mother 2's climbs in twos to 246), so the
+// layer is written: a move that finds it at 255 changes nothing and starts no loop.
+TEST_F(CheckUpTest, ARubOnALayerWrittenTo255ChangesNothing) {
     open();
     reach(6, 1);
     useTool(6);
@@ -176,6 +178,8 @@ TEST_F(CheckUpTest, ARubOnAFullLayerChangesNothing) {
     const int f = rub(3);
     EXPECT_EQ(c->Mummy1_CreamTop->opacity(), 255);
     EXPECT_EQ(c->CharNo, 1);
+    EXPECT_EQ(c->ToolNo, 7);
+    EXPECT_NE(c->Mummy1_Cream->tag(), 5);
     EXPECT_FALSE(loopPlaying(h, "applying_mask.mp3"));
     h.touch_up(f);
     h.step();
@@ -243,15 +247,18 @@ TEST_F(CheckUpTest, TheScanBuildsTheBabyUpAndOpensTheZoomView) {
 TEST_F(CheckUpTest, TheUnbornBabyTakesItsSecondClipOneTimeInThree) {
     open();
     reach(7, 1);
-    // Only draws that are multiples of 3 give the second clip.
-    std::vector<uint32_t> draws(200, 1);
-    draws[0] = 3;
-    draws[1] = 2;
-    draws[2] = 6;
+    // Draws 0, 1, 2, ...: only the multiples of 3 give the second clip, and each of the 200 clips takes its
+    // own draw.
+    std::vector<uint32_t> draws(200);
+    for (uint32_t i = 0; i < 200; ++i) draws[i] = i;
     h.random().push_for("idle", draws);
     scan();
-    EXPECT_EQ(c->ZoomBaby->track_size(0), 200u);
-    EXPECT_EQ(c->ZoomBaby->current_clip(0), "Idle_Girl_EB");
+    EXPECT_EQ(h.random().queued(), 0u) << "every draw taken";
+    ASSERT_EQ(c->ZoomBaby->track_size(0), 200u);
+    const std::vector<std::string> clips = QueuedClips(c->ZoomBaby);
+    ASSERT_EQ(clips.size(), 200u);
+    for (std::size_t i = 0; i < clips.size(); ++i)
+        EXPECT_EQ(clips[i], draws[i] % 3 == 0 ? "Idle_Girl_EB" : "Idle_Girl") << "clip " << i << ", draw " << draws[i];
 }
 
 // The two zoom tools in either order, on each mother: when the view closes, when the hand or the next button
@@ -408,7 +415,7 @@ TEST_F(CheckUpTest, TheNextButtonLeadsThroughWhiteToTheBirth) {
     EXPECT_EQ(h.effect_count("tap.mp3"), 1);
     h.tap({512, 384});
     EXPECT_EQ(h.effect_count("tap.mp3"), 1) << "a second tap during the fade does nothing";
-    h.settle();
+    ExpectFadeThrough(h, 0.3, {255, 255, 255});
     EXPECT_NE(h.screen<Born_View>(), nullptr);
     EXPECT_EQ(h.scene_count(), 1u);
 }

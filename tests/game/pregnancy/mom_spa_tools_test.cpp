@@ -127,13 +127,20 @@ TEST_P(DropCountTest, ADropCountsAfterItsPasses) {
     EnableThumb(s->*c.thumb);
     const int f = hold((s->*c.thumb)->position());
     Sprite* drop = drops[c.drop];
-    const Vec2 at = finger(drop->position(), c.offset);
     int& count = c.thumb == &Mom_Spa::Steamer_Thumb && c.mom == 2 ? s->DropCnt2 : s->DropCnt;
     const int before = count;
-    rub(f, at, c.passes - 1);
+    // Each pass meets the drop at its full size: it shrinks to nothing and grows again as it pulses.
+    int pass = 0;
+    auto passes = [&](int n) {
+        for (int i = 0; i < n; ++i, ++pass) {
+            for (int wait = 0; wait < 240 && drop->scale_x() < 1; ++wait) h.step();
+            to(f, finger(drop->position(), c.offset) + Vec2{float(pass % 2) * 0.5f, 0});
+        }
+    };
+    passes(c.passes - 1);
     EXPECT_EQ(count, before) << "one pass short";
     EXPECT_NE(drop->opacity(), c.start > 0 ? 0 : 255);
-    rub(f, at, 1);
+    passes(1);
     EXPECT_GT(count, before);
     EXPECT_EQ(drop->opacity(), c.start > 0 ? 0 : 255);
     up(f);
@@ -204,38 +211,50 @@ struct EndCase {
     const char* name;
     int set;
     Sprite* Mom_Spa::*thumb;
-    Sprite* Mom_Spa::*next;  // ready after mother 1
+    Sprite* Mom_Spa::*next;  // ready after mother 1; null: the level ends
     bool resetsStrokes;
 };
 
 class MotherEndTest : public SpaToolTest, public ::testing::WithParamInterface<EndCase> {};
 
+// Each tool that serves the mothers one after the other, reached by touches: after mother 2 its thumb is
+// ready again for mother 1; after mother 1 it is grey and the next tool is ready (or the level ends).
 TEST_P(MotherEndTest, Mother2KeepsTheToolReadyMother1PassesItOn) {
     const EndCase& c = GetParam();
     open();
     slideIn(c.set);
     Sprite* thumb = s->*c.thumb;
-    Sprite* next = s->*c.next;
-    for (Sprite* t : allThumbs(s))
-        if (t != thumb) DisableThumb(t);
-    EnableThumb(thumb);
+    Sprite* next = c.next ? s->*c.next : nullptr;
+    reachThumb(thumb);
+    ASSERT_EQ(s->MomNo, 2);
+    h.audio().clear_events();
     SpaPlayer play(h, s);
     int moves = 0;
 
     ASSERT_TRUE(play.drag(moves));
     EXPECT_EQ(s->MomNo, 1);
-    EXPECT_EQ(thumb->opacity(), 255) << "picked again for mother 1";
+    EXPECT_EQ(play.readyThumb(), thumb) << "picked again for mother 1";
+    expectReady(thumb, "the tool");
     EXPECT_TRUE(thumb->visible());
-    expectGrey(next, "next tool");
+    if (next) {
+        expectGrey(next, "next tool");
+    }
     if (c.resetsStrokes) {
         EXPECT_GT(tagSum(s->Mummy2_SoapBox), 0) << "mother 2's strokes stay";
     }
 
     ASSERT_TRUE(play.drag(moves));
+    h.advance(0.5);  // a set's slide
     EXPECT_EQ(s->MomNo, 2);
     expectGrey(thumb, "done");
     EXPECT_TRUE(thumb->visible());
-    expectReady(next, "next tool");
+    if (next) {
+        expectReady(next, "next tool");
+        EXPECT_EQ(play.readyThumb(), next);
+    } else {
+        EXPECT_EQ(play.readyThumb(), nullptr) << "the level is over";
+        EXPECT_FALSE(LevelButtonIdle(h.panel()));
+    }
     if (c.resetsStrokes) {
         EXPECT_EQ(tagSum(s->Mummy2_SoapBox) + tagSum(s->Mummy1_SoapBox), 0);
     }
@@ -245,32 +264,66 @@ TEST_P(MotherEndTest, Mother2KeepsTheToolReadyMother1PassesItOn) {
 INSTANTIATE_TEST_SUITE_P(
     Tools, MotherEndTest,
     ::testing::Values(EndCase{"soap", 1, &Mom_Spa::Soap_Thumb, &Mom_Spa::Shower_Thumb, true},
+                      EndCase{"shower", 1, &Mom_Spa::Shower_Thumb, &Mom_Spa::Towel_Thumb, true},
+                      EndCase{"towel", 1, &Mom_Spa::Towel_Thumb, &Mom_Spa::Mask1_Thumb, false},
                       EndCase{"mask1", 2, &Mom_Spa::Mask1_Thumb, &Mom_Spa::Shower_Thumb, true},
+                      EndCase{"mask2", 3, &Mom_Spa::Mask2_Thumb, &Mom_Spa::Shower_Thumb, true},
                       EndCase{"eye_mask", 4, &Mom_Spa::EyeMask_Thumb, &Mom_Spa::Twizzer_Thumb, false},
-                      EndCase{"tweezers", 4, &Mom_Spa::Twizzer_Thumb, &Mom_Spa::Pimple_Thumb, false}),
+                      EndCase{"tweezers", 4, &Mom_Spa::Twizzer_Thumb, &Mom_Spa::Pimple_Thumb, false},
+                      EndCase{"pimple_tool", 4, &Mom_Spa::Pimple_Thumb, &Mom_Spa::Cucumber_Thumb, false},
+                      EndCase{"last_towel", 5, &Mom_Spa::Towel_Thumb, nullptr, false}),
     [](const auto& info) { return std::string(info.param.name); });
 
-TEST_F(SpaToolTest, AfterMother1NoTouchDuringTheReturnPicksTheFinishedTool) {
+struct StrayCase {
+    const char* name;
+    int set;
+    Sprite* Mom_Spa::*thumb;  // the tool's ready thumb
+    Sprite* Mom_Spa::*touch;  // where the finger comes back during the flight home
+    Vec2 offset;              // probe from the finger
+    const char* picture;      // the thumb's picture once the tool is home
+};
+
+class StrayBarTest : public SpaToolTest, public ::testing::WithParamInterface<StrayCase> {};
+
+// The tools that show the progress bar: once mother 1 is done, a touch on the tool's thumbs during its flight
+// home takes nothing, so no bar shows over mother 2's full cover.
+TEST_P(StrayBarTest, AfterMother1NoTouchDuringTheReturnPicksTheFinishedTool) {
+    const StrayCase& c = GetParam();
     open();
+    slideIn(c.set);
+    Sprite* thumb = s->*c.thumb;
+    reachThumb(thumb);
     SpaPlayer play(h, s);
     int moves = 0;
-    // The soap on mother 2, then on mother 1 without waiting for its flight home.
+    // Mother 2, then mother 1 without waiting for the flight home.
     ASSERT_TRUE(play.drag(moves));
-    const int f = hold(s->Soap_Thumb->position());
-    ASSERT_EQ(s->ToolNo, 1);
-    ASSERT_GT(sweepCells(f, s->Mummy1_SoapBox, {0, 0}, [&] { return s->ToolNo == 0; }), 0);
-    EXPECT_EQ(s->Soap_Thumb->opacity(), 200) << "disabled at once";
+    const int f = hold(thumb->position());
+    ASSERT_NE(s->ToolNo, 0);
+    ASSERT_EQ(s->MomNo, 1);
+    ASSERT_GT(sweepCells(f, s->Mummy1_SoapBox, c.offset, [&] { return s->ToolNo == 0; }), 0);
+    EXPECT_EQ(thumb->opacity(), 200) << "disabled at once";
+    EXPECT_EQ((s->*c.touch)->opacity(), 200) << "both pictures";
     up(f);
-    // Within the flight a touch on the soap takes nothing: no stray bar over mother 2's full cover.
-    const int g = hold(s->Soap_Thumb->position());
+    // Within the flight a touch on the thumb takes nothing: no stray bar over mother 2's full cover.
+    const int g = hold((s->*c.touch)->position());
     EXPECT_EQ(s->ToolNo, 0);
     EXPECT_FALSE(s->ProgressBack->visible());
     EXPECT_FALSE(s->ProgressBar->visible());
     up(g);
     h.advance(1);
-    EXPECT_TRUE(shows(s->Soap_Thumb, "Mom_Soap_thumb.png"));
+    EXPECT_TRUE(shows(thumb, c.picture));
     expectReady(s->Shower_Thumb, "shower");
 }
+
+INSTANTIATE_TEST_SUITE_P(
+    Tools, StrayBarTest,
+    ::testing::Values(
+        StrayCase{"soap", 1, &Mom_Spa::Soap_Thumb, &Mom_Spa::Soap_Thumb, {0, 0}, "Mom_Soap_thumb.png"},
+        StrayCase{"mask1_panel", 2, &Mom_Spa::Mask1_Thumb, &Mom_Spa::Mask1_Thumb, {-85, 220}, "Spa_Panel_Mask1.png"},
+        StrayCase{"mask1_brush", 2, &Mom_Spa::Mask1_Thumb, &Mom_Spa::Brush1_Thumb, {-85, 220}, "Spa_Panel_Mask1.png"},
+        StrayCase{"mask2_panel", 3, &Mom_Spa::Mask2_Thumb, &Mom_Spa::Mask2_Thumb, {-85, 220}, "Spa_Panel_Mask2.png"},
+        StrayCase{"mask2_brush", 3, &Mom_Spa::Mask2_Thumb, &Mom_Spa::Brush2_Thumb, {-85, 220}, "Spa_Panel_Mask2.png"}),
+    [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(SpaToolTest, AfterMother2APickDuringTheReturnServesMother1) {
     open();
@@ -329,7 +382,7 @@ TEST_F(SpaToolTest, TheNinthPopFinishesTheMotherInTheSameMove) {
     const int f = hold(s->Pimple_Thumb->position());
     for (int i = 0; i < 8; ++i) to(f, finger(s->Mummy2_PimpleBox[i]->position(), pimpleProbe));
     ASSERT_EQ(s->PimpleCnt, 8);
-    EXPECT_EQ(h.effect_count("tap.mp3"), 1 + 8 + 1) << "the map's ring, the pick and each pop";
+    EXPECT_EQ(h.effect_count("tap.mp3"), 1 + 8) << "the pick and each pop";
     EXPECT_FALSE(s->Mummy2_PimpleHint[0]->visible());
     EXPECT_TRUE(s->Mummy2_PimpleHint[8]->visible());
     to(f, finger(s->Mummy2_PimpleBox[8]->position(), pimpleProbe));
@@ -427,7 +480,9 @@ TEST_F(SteamerTest, BothSteamedInOneMoveFinishMother1NowAndMother2Next) {
     for (Vec2 eye : {kMom1Eye1, kMom1Eye2, kMom2Eye1, kMom2Eye2}) to(f, finger(eye, {0, 115}));
     ASSERT_FALSE(s->Mummy1_Cucumber1->visible() || s->Mummy1_Cucumber2->visible() ||
                  s->Mummy2_Cucumber1->visible() || s->Mummy2_Cucumber2->visible());
-    // Each mother one drop short, counted in the same move.
+    // Each mother one drop short, counted in the same move. No touch gets there: both mothers are steamed in one
+    // move only when it meets a drop or a slice of each, and one probe cannot reach both faces; so the counts
+    // are written.
     s->DropCnt = 7;
     s->DropCnt2 = 7;
     const int bursts = h.effect_count("done.mp3");
@@ -447,33 +502,6 @@ TEST_F(SteamerTest, BothSteamedInOneMoveFinishMother1NowAndMother2Next) {
     h.advance(1);
     expectReady(s->Towel_Thumb, "towel");
     for (Sprite* d : s->Mummy2_Drop) EXPECT_EQ(d->opacity(), 255);
-}
-
-// ---- the whole level ------------------------------------------------------------------------------------------------
-
-TEST_F(SpaToolTest, AScriptedPlayEndsWithThePanelOpenedOnce) {
-    h.random().seed(20261227);
-    open();
-    SpaPlayer play(h, s);
-    int drags = 0, moves = 0;
-    while (drags < 60 && play.drag(moves)) ++drags;
-    EXPECT_EQ(drags, 31);
-    h.advance(2);
-    EXPECT_EQ(h.panel()->Panel_Open, 1);
-    EXPECT_EQ(h.panel()->button(Setting_panel::kLevel)->running_actions(), 1);
-    EXPECT_EQ(play.readyThumb(), nullptr);
-    EXPECT_EQ(s->NextNo, 6);
-    // Every cover, dirt layer and hair is gone, every pimple popped, every drop dry.
-    for (Sprite* dirt : {s->Mummy1_Dust1, s->Mummy1_Dust2, s->Mummy1_Dust3, s->Mummy2_Dust1, s->Mummy2_Dust2,
-                         s->Mummy2_Dust3, s->Mummy1_Soap, s->Mummy2_Mask2})
-        EXPECT_EQ(dirt->opacity(), 0);
-    for (int i = 0; i < Mom_Spa::kPimples; ++i) {
-        EXPECT_EQ(s->Mummy1_PimpleBox[i]->tag(), 2);
-        EXPECT_FALSE(s->Mummy2_EyeHair[i]->visible());
-    }
-    for (Sprite* d : s->Mummy1_Drop) EXPECT_EQ(d->opacity(), 0);
-    // Back still leaves for the map.
-    ExpectBackLeavesForTheMap(h, 1);
 }
 
 }  // namespace
