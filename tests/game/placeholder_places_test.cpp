@@ -196,9 +196,8 @@ void FaceSpa(GameHarness& h) {
         Sprite* Mom_Spa::*thumb;
         Sprite* Mom_Spa::*use;
     };
-    // The shower is left out: its probe stands 110 left of and 90 above a finger held near the picture's
-    // top-left corner (anchor (0.15, 0.9)), beside the spray the scene draws at (17, h - 60).
     const Tool tools[] = {{"soap", 1, &Mom_Spa::Soap_Thumb, &Mom_Spa::Soap_Use},
+                          {"shower", 1, &Mom_Spa::Shower_Thumb, &Mom_Spa::Shower_Use},
                           {"towel", 1, &Mom_Spa::Towel_Thumb, &Mom_Spa::Towel_Use},
                           {"mask 1 brush", 2, &Mom_Spa::Brush1_Thumb, &Mom_Spa::Brush1_Use},
                           {"mask 2 brush", 3, &Mom_Spa::Brush2_Thumb, &Mom_Spa::Brush2_Use},

@@ -511,7 +511,6 @@ TEST_F(MomSpaTest, PimpleHintsMarkOnlyUnpoppedPimplesAndGoWithTheRelease) {
 // The one play of the whole level: a child who goes by the drawn pictures alone (LookPlayer) finishes it, each
 // drag doing its tool's work, and the level ends with its panel signalled once and nothing left playing.
 TEST_F(MomSpaTest, AChildFinishesTheSpaByLookingAlone) {
-    GTEST_SKIP() << "waits for the shower, mask and tweezer pictures to reach their working points";
     h.random().seed(20261227);
     open();
     LookPlayer play(h, s);
