@@ -166,6 +166,13 @@ void Lift(GameHarness& h, int f) {
     h.step();
 }
 
+// Holds the tool taken at `from` over `aside`, checks the working point `probe` marks lies on `picture`, and lets go.
+void CheckHeld(GameHarness& h, Vec2 from, Vec2 aside, const std::string& what, Node* picture, Node* probe) {
+    const int f = Hold(h, from, aside);
+    ExpectToolOnPicture(what, picture, At(probe));
+    Lift(h, f);
+}
+
 // ---- level 1: the face spa ---------------------------------------------------------------------------------------
 
 // Slides set `set` onto the table as the end of the set before it does.
@@ -212,9 +219,7 @@ void FaceSpa(GameHarness& h) {
         Sprite* thumb = s->*t.thumb;
         EnableThumb(thumb);
         thumb->set_visible(true);
-        const int f = Hold(h, At(thumb), aside);
-        ExpectToolOnPicture(std::string("level 1 ") + t.what, s->*t.use, At(s->Probe));
-        Lift(h, f);
+        CheckHeld(h, At(thumb), aside, std::string("level 1 ") + t.what, s->*t.use, s->Probe);
         h.advance(2);
     }
 
@@ -277,9 +282,7 @@ void MothersFood(GameHarness& h) {
     for (bool left : {true, false}) {
         Mom_Food_View::Glass& g = left ? m->LeftGlass : m->RightGlass;
         g.Back->set_opacity(255);
-        const int f = Hold(h, At(g.Back), {512, 640});
-        ExpectToolOnPicture(left ? "level 2 left glass" : "level 2 right glass", g.Back, At(m->Probe));
-        Lift(h, f);
+        CheckHeld(h, At(g.Back), {512, 640}, left ? "level 2 left glass" : "level 2 right glass", g.Back, m->Probe);
     }
     for (auto [mouth, mother] : {std::pair{m->Mouth1, m->Mummy1}, std::pair{m->Mouth2, m->Mummy2}})
         ExpectAreaOnPicture("level 2 mouth", mother, Area::Box(WorldBox(mouth)));
@@ -379,9 +382,7 @@ void HealthCheck(GameHarness& h) {
     h.advance(0.6);
     h.tap(At(c->SyrupBottle));
     h.advance(1.8);
-    const int f = Hold(h, At(c->Spoon), aside);
-    ExpectToolOnPicture("level 6 spoon", c->SpoonUse, At(c->Probe));
-    Lift(h, f);
+    CheckHeld(h, At(c->Spoon), aside, "level 6 spoon", c->SpoonUse, c->Probe);
 
     for (bool boy : {true, false}) {
         SkeletonNode* baby = boy ? c->Boy : c->Girl;
@@ -458,9 +459,7 @@ void CareHome(GameHarness& h) {
     c->RubHand->stop_all();
     c->RubHand->set_position(150, 210);
     {
-        const int f = Hold(h, At(c->RubHand), aside);
-        ExpectToolOnPicture("level 8 rub hand", c->RubHand, At(c->Probe));
-        Lift(h, f);
+        CheckHeld(h, At(c->RubHand), aside, "level 8 rub hand", c->RubHand, c->Probe);
     }
     // A pacifier and a diaper from their lists.
     for (int tool : {1, 2}) {
@@ -510,9 +509,7 @@ void Bath(GameHarness& h) {
     h.advance(1);
     const Vec2 aside{512, 700};
     {
-        const int f = Hold(h, At(b->Magnifier), aside);
-        ExpectToolOnPicture("level 10 magnifier", b->Magnifier, At(b->Probe));
-        Lift(h, f);
+        CheckHeld(h, At(b->Magnifier), aside, "level 10 magnifier", b->Magnifier, b->Probe);
         h.advance(1);
     }
     for (Bath_viwe::Side* s : {&b->Boy, &b->Girl}) {
@@ -533,15 +530,11 @@ void Bath(GameHarness& h) {
                           {"soap", &Bath_viwe::SoapThumb, &Bath_viwe::SoapUse, true},
                           {"towel", &Bath_viwe::TowelThumb, &Bath_viwe::TowelUse, false}};
     for (const Tool& t : tools) {
-        const int f = Hold(h, At(b->*t.thumb), aside);
-        ExpectToolOnPicture(std::string("level 10 ") + t.what, b->*t.use, t.probe ? At(b->Probe) : At(b->*t.use));
-        Lift(h, f);
+        CheckHeld(h, At(b->*t.thumb), aside, std::string("level 10 ") + t.what, b->*t.use, t.probe ? b->Probe : b->*t.use);
         h.advance(1);
     }
     {
-        const int f = Hold(h, {b->ShowerHead->position().x, 760}, {600, 700});
-        ExpectToolOnPicture("level 10 shower", b->ShowerHead, At(b->Probe));
-        Lift(h, f);
+        CheckHeld(h, {b->ShowerHead->position().x, 760}, {600, 700}, "level 10 shower", b->ShowerHead, b->Probe);
         h.advance(1);
     }
     for (Bath_viwe::Side* s : {&b->Boy, &b->Girl}) {
@@ -595,9 +588,7 @@ void ColourGame(GameHarness& h) {
     auto* g = h.screen<Color_learnviwe>();
     ASSERT_NE(g, nullptr);
     h.advance(1);
-    const int f = Hold(h, At(g->PanelDrop), {512, 500});
-    ExpectToolOnPicture("colour game drop", g->DragDrop, At(g->Probe));
-    Lift(h, f);
+    CheckHeld(h, At(g->PanelDrop), {512, 500}, "colour game drop", g->DragDrop, g->Probe);
     for (int k = 0; k < Color_learnviwe::kItems; ++k)
         ExpectAreaOnPicture("colour game jar " + std::to_string(k + 1), g->JarBack[std::size_t(k)],
                             Area::Box(WorldBox(g->HitCopy[std::size_t(k)])));
@@ -622,9 +613,7 @@ void OneBabyFood(GameHarness& h) {
     food->MilkBottle->set_position(502, 456);
     food->MilkBottle->set_visible(true);
     {
-        const int f = Hold(h, At(food->MilkBottle), {300, 300});
-        ExpectToolOnPicture("Food_View bottle", food->MilkBottle, At(food->Probe));
-        Lift(h, f);
+        CheckHeld(h, At(food->MilkBottle), {300, 300}, "Food_View bottle", food->MilkBottle, food->Probe);
         h.advance(0.5);
     }
 
@@ -644,9 +633,7 @@ void OneBabyFood(GameHarness& h) {
     food->Jug->set_opacity(255);
     food->Jug->set_visible(true);
     {
-        const int f = Hold(h, At(food->Jug), At(food->Jug) + Vec2{0, -60});
-        ExpectToolOnPicture("Food_View jug", food->JugUse, At(food->PopupProbe));
-        Lift(h, f);
+        CheckHeld(h, At(food->Jug), At(food->Jug) + Vec2{0, -60}, "Food_View jug", food->JugUse, food->PopupProbe);
     }
 }
 
@@ -660,9 +647,7 @@ void FruitCut(GameHarness& h) {
     h.advance(0.4);
     auto* cut = h.screen<Fruit_Cut>();
     ASSERT_NE(cut, nullptr);
-    const int f = Hold(h, At(cut->Knife), {800, 900});
-    ExpectToolOnPicture("Fruit_Cut knife", cut->KnifeUse, At(cut->Probe));
-    Lift(h, f);
+    CheckHeld(h, At(cut->Knife), {800, 900}, "Fruit_Cut knife", cut->KnifeUse, cut->Probe);
     for (int n = 1; n <= cut->LineCount; ++n)
         for (Sprite* point : cut->line(n))
             ExpectAreaOnPicture("Fruit_Cut line " + std::to_string(n), cut->Fruit, Area::Box(WorldBox(point)));
@@ -850,9 +835,7 @@ void ShapeGame(GameHarness& h) {
     h.advance(1.5);
     Sprite* thumb = g->thumbOnShow();
     ASSERT_NE(thumb, nullptr);
-    const int f = Hold(h, At(thumb), {512, 400});
-    ExpectToolOnPicture("shape game shape", g->DragSprite, At(g->DragSprite));
-    Lift(h, f);
+    CheckHeld(h, At(thumb), {512, 400}, "shape game shape", g->DragSprite, g->DragSprite);
     ExpectBoxesHoldTheirPictures("shape game silhouette", {g->Dumy_shap.begin(), g->Dumy_shap.end()});
 }
 
