@@ -249,14 +249,14 @@ public:
     }
 
 private:
-    // A texture's names, remembered while this harness runs: its pictures stay in the cache until it ends,
-    // while texts come and go.
+    // A texture's names, remembered while this harness runs. A named texture is held, so that no later picture
+    // takes its address when a scene lets its pictures go; texts come and go.
     const std::vector<std::string>& names_of(Texture* tex) {
-        if (auto it = known_.find(tex); it != known_.end()) return it->second;
+        if (auto it = known_.find(tex); it != known_.end()) return it->second.second;
         static const std::vector<std::string> none;
         std::vector<std::string> names = catalogue().names_of(tex);
         if (names.empty()) return none;
-        return known_[tex] = std::move(names);
+        return (known_[tex] = {Ref<Texture>(tex), std::move(names)}).second;
     }
 
     void note(Texture* tex, const Quad* q, Shown& shown) {
@@ -328,7 +328,7 @@ private:
     }
 
     GameHarness& h_;
-    std::map<Texture*, std::vector<std::string>> known_;
+    std::map<Texture*, std::pair<Ref<Texture>, std::vector<std::string>>> known_;
     std::set<std::string> checked_;
     std::vector<std::string> problems_;
 };
