@@ -144,7 +144,7 @@ TEST(PictureLifetime, APictureHeldOutsideTheGraphStays) {
 
 TEST(PictureLifetime, FramesAnAnimationShowedStayWhileItRuns) {
     test::Harness h(options());
-    Scene* scene = scene_of({"frame1.png"});
+    Scene* scene = scene_of({"a.png"});
     director().run(scene);
     h.step();
     auto* sprite = static_cast<Sprite*>(scene->children().front()->children().front());
@@ -216,27 +216,31 @@ protected:
 TEST_F(PictureColours, ADrawnPictureKeepsOnlyWhatIsReadOnTheCpu) {
     add_picture("translucent.png", translucent_picture());
     add_picture("opaque.png", solid(6, 3, kRed));
+    add_picture("brush.png", solid(3, 3, kRed));
     struct Case {
         const char* what;
         Texture* tex;
+        bool read_first;
         std::size_t before, after;
         bool colours_after;
     };
     const Case cases[] = {
-        {"picture with alpha", textures().get("translucent.png"), 4 * 2 * 4, 4 * 2, false},
-        {"opaque picture", textures().get("opaque.png"), 6 * 3 * 4, 0, false},
-        {"picture made in memory", Texture::create(5, 2, std::vector<uint8_t>(40, 9)), 40, 40, true},
+        {"picture with alpha", textures().get("translucent.png"), false, 4 * 2 * 4, 4 * 2, false},
+        {"opaque picture", textures().get("opaque.png"), false, 6 * 3 * 4, 0, false},
+        {"picture whose colours were read", textures().get("brush.png"), true, 3 * 3 * 4, 3 * 3 * 4, true},
+        {"picture made in memory", Texture::create(5, 2, std::vector<uint8_t>(40, 9)), false, 40, 40, true},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         ASSERT_NE(c.tex, nullptr);
+        if (c.read_first) (void)c.tex->pixels();
         EXPECT_TRUE(c.tex->has_colours());
         EXPECT_EQ(c.tex->cpu_bytes(), c.before);
         draw(Sprite::create(c.tex));
         EXPECT_EQ(c.tex->has_colours(), c.colours_after);
         EXPECT_EQ(c.tex->cpu_bytes(), c.after);
     }
-    EXPECT_EQ(textures().bytes(), 4u * 2);
+    EXPECT_EQ(textures().bytes(), 4u * 2 + 3 * 3 * 4);
 }
 
 TEST_F(PictureColours, HitTestsAndColoursReadAfterADrawAreThoseOfTheFile) {
