@@ -91,7 +91,9 @@ std::string fresh(const bench::Screen& s) {
     h.advance(kSettle);
     draw_ours(*stage::current_renderer());
     const bench::Memory m = bench::memory_now();
-    return std::to_string(m.resident) + " " + std::to_string(m.cache) + " " + std::to_string(m.pictures);
+    char out[96];
+    std::snprintf(out, sizeof out, "%.10g %.10g %.10g", m.resident, m.cache, m.pictures);
+    return out;
 }
 
 double sum(const std::vector<double>& v) {

@@ -2,11 +2,37 @@
 
 #include <algorithm>
 
+#if defined(__GLIBC__)
+#include <malloc.h>
+#endif
+
 #include "core/log.h"
 #include "platform/files.h"
 #include "render/image.h"
 
 namespace stage {
+
+namespace {
+
+#if defined(__GLIBC__)
+// SDL's software renderer samples a texel or a row outside a texture's pixel buffer now and then. That is
+// harmless while the memory around the buffer is mapped, but pictures now come and go, and glibc gives each
+// large block a mapping of its own and unmaps it when freed: a hole beside a live buffer makes that read a
+// crash. So large blocks stay in the heap (the highest fixed mapping threshold), and a let-go picture's pages
+// are given back with malloc_trim, which leaves them mapped.
+constexpr std::size_t kHeapBlocksUpTo = 32u * 1024 * 1024;
+// Kept at the top of the heap when trimming, so that the memory after the last buffer stays mapped too.
+constexpr std::size_t kTrimPad = 4u * 1024 * 1024;
+const bool g_heap_blocks = mallopt(M_MMAP_THRESHOLD, int(kHeapBlocksUpTo)) == 1;
+#endif
+
+void give_back_freed_pages() {
+#if defined(__GLIBC__)
+    if (g_heap_blocks) malloc_trim(kTrimPad);
+#endif
+}
+
+}  // namespace
 
 Texture* Texture::create(int w, int h, std::vector<uint8_t> rgba) {
     if (w < 0 || h < 0) w = h = 0;
@@ -129,6 +155,7 @@ std::size_t TextureCache::release_unused() {
             ++it;
         }
     }
+    if (n > 0) give_back_freed_pages();
     return n;
 }
 
