@@ -1,5 +1,6 @@
-// Memory over two runs of 10 full cycles through every screen (title -> map -> each level, played a little
-// by the scripted child -> Back -> ... -> title), and how many times each skeleton file was parsed. Every
+// Memory over two runs of 10 full cycles through every screen (the portrait scenes in a portrait launch, then
+// title -> map -> each level, mini-game and directly built scene, played a little by the scripted child and
+// drawn as a host would -> Back -> ... -> title), and how many times each skeleton file was parsed. Every
 // cycle replays the same child, so the first cycle fills the caches and the later ones should add nothing.
 // Growth is told apart by where it shows: the picture cache (a cache filling), the heap outside it (a leak;
 // live engine objects too), or the resident size alone (the allocator keeping freed pages).
@@ -12,6 +13,7 @@
 
 #include "core/object.h"
 #include "game_screens.h"
+#include "render/sdl_renderer.h"
 #include "render/texture.h"
 #include "skeleton/skeleton.h"
 
@@ -19,6 +21,8 @@ namespace {
 
 constexpr int kCycles = 10;
 constexpr int kPlayTicks = 120;
+// A frame is drawn every this many ticks of play (a host draws every tick; pictures are uploaded on first draw).
+constexpr int kDrawEvery = 4;
 
 // The harness records every log line, random draw, sound and host call; a real host keeps none of them.
 void quiet(GameHarness& h) {
@@ -28,10 +32,19 @@ void quiet(GameHarness& h) {
     h.host().clear_calls();
 }
 
+void draw() {
+    stage::SdlRenderer* r = stage::current_renderer();
+    r->clear({0, 0, 0, 255});
+    stage::director().draw(*r);
+    r->flush();
+}
+
 void play(GameHarness& h, bench::Child& child, const bench::Screen& s) {
-    for (int i = 0; i < kPlayTicks && bench::running_type(h) == s.type; ++i) {
+    draw();
+    for (int i = 0; i < kPlayTicks && bench::runs_type(h, s.type); ++i) {
         child.feed(h);
         h.step();
+        if (i % kDrawEvery == kDrawEvery - 1) draw();
     }
     child.lift(h);
     h.step();
@@ -39,13 +52,16 @@ void play(GameHarness& h, bench::Child& child, const bench::Screen& s) {
 }
 
 void cycle(GameHarness& h, bench::Child& child, const std::vector<bench::Screen>& screens) {
-    for (const bench::Screen& s : screens) {
-        if (s.name == "title" || s.name == "map") continue;
-        quiet(h);
-        if (s.enter(h)) play(h, child, s);
-        bench::back_to_map(h);
+    for (bool portrait : {true, false}) {
+        for (const bench::Screen& s : screens) {
+            if (s.portrait != portrait || s.kind == bench::Kind::title || s.kind == bench::Kind::map) continue;
+            quiet(h);
+            if (bench::enter(h, s)) play(h, child, s);
+            bench::back_to_map(h);
+        }
     }
     // Back on the map leads to the title screen; play leads to the map again.
+    bench::ensure_window(h, false);
     quiet(h);
     h.back();
     h.step(2);
@@ -90,12 +106,10 @@ std::vector<std::string> skeleton_files() {
 int main(int argc, char** argv) {
     const bench::Rows rows = bench::parse_args(argc, argv);
     SDL_SetHint(SDL_HINT_VIDEODRIVER, "dummy");
-    GameHarness h(GameHarness::Window{bench::kWidth, bench::kHeight});
-    const std::vector<bench::Screen> screens = bench::discover(h);
-    bench::Child child(3);
+    const std::vector<bench::Screen> screens = bench::discover_in_child();
+    GameHarness h(bench::window_for(false));
     const std::vector<std::string> skeletons = skeleton_files();
     std::vector<int> before;
-    for (const auto& f : skeletons) before.push_back(stage::skeleton_cache().parse_count(f));
 
     h.relaunch();
     h.to_level_map();
@@ -107,6 +121,10 @@ int main(int argc, char** argv) {
         at.push_back(sample());
         const Sample& x = at.back();
         const std::string subject = "cycle " + std::to_string(c);
+        if (c == 1) {
+            rows.row("memory_cycles", "every screen visited", "resident", x.resident, "MB", "<= 80");
+            for (const auto& f : skeletons) before.push_back(stage::skeleton_cache().parse_count(f));
+        }
         rows.row("memory_cycles", subject, "resident", x.resident, "MB");
         rows.row("memory_cycles", subject, "picture cache", x.cache, "MB");
         rows.row("memory_cycles", subject, "heap outside cache", x.outside_cache(), "MB");
@@ -130,14 +148,14 @@ int main(int argc, char** argv) {
     rows.row("memory_cycles", "after cycle 20", "given back by malloc_trim",
              (before_trim - double(bench::resident_bytes())) / (1024.0 * 1024.0), "MB");
 
-    rows.header("skeleton files: parses in the process (after the walk that found the screens, and after 20 cycles)");
+    rows.header("skeleton files: parses in the process (20 cycles; none after the first)");
     int worst = 0;
     for (std::size_t i = 0; i < skeletons.size(); ++i) {
         const int after = stage::skeleton_cache().parse_count(skeletons[i]);
         worst = std::max(worst, after);
         rows.row("memory_cycles", skeletons[i], "parses", after, "", after == 0 ? "(not used)" : "== 1");
         if (after != before[i])
-            rows.note(skeletons[i] + ": parsed " + std::to_string(after - before[i]) + " more time(s) in the cycles");
+            rows.note(skeletons[i] + ": parsed " + std::to_string(after - before[i]) + " more time(s) after the first cycle");
     }
     rows.row("memory_cycles", "all skeletons", "most parses", worst, "", "== 1");
     return 0;

@@ -110,7 +110,8 @@ public:
                                           run.tex->height());
                 if (e.sdl) SDL_SetTextureScaleMode(e.sdl, SDL_ScaleModeNearest);
             }
-            if (e.sdl) SDL_UpdateTexture(e.sdl, nullptr, run.tex->pixels().data(), run.tex->width() * 4);
+            // A copy for the bare loop; reading it must not make the engine keep the colours.
+            if (e.sdl) SDL_UpdateTexture(e.sdl, nullptr, run.tex->colours_copy().data(), run.tex->width() * 4);
             e.version = run.tex->version();
         }
     }

@@ -20,74 +20,35 @@ constexpr int kWarmCall = 10;
 // Fresh processes per figure; the median is printed (the store's fsyncs make single runs noisy).
 constexpr int kProcesses = 5;
 
-// Runs `fn` in a forked child and returns what it printed to the pipe (empty on failure).
-std::string in_child(const std::function<std::string()>& fn) {
-    int fd[2];
-    if (pipe(fd) != 0) return {};
-    std::fflush(stdout);
-    const pid_t pid = fork();
-    if (pid < 0) return {};
-    if (pid == 0) {
-        close(fd[0]);
-        const std::string out = fn();
-        std::size_t done = 0;
-        while (done < out.size()) {
-            const ssize_t w = write(fd[1], out.data() + done, out.size() - done);
-            if (w <= 0) break;
-            done += std::size_t(w);
-        }
-        close(fd[1]);
-        _exit(0);
-    }
-    close(fd[1]);
-    std::string out;
-    char buf[4096];
-    for (ssize_t n; (n = read(fd[0], buf, sizeof buf)) > 0;) out.append(buf, std::size_t(n));
-    close(fd[0]);
-    int status = 0;
-    waitpid(pid, &status, 0);
-    return out;
-}
-
-// Medians of the "cold warm" pairs `fn` prints in kProcesses children; false when none worked.
-bool median_pair(const std::function<std::string()>& fn, double& cold, double& warm) {
-    std::vector<double> c, w;
+// Medians of the figures `fn` prints in kProcesses children, one per column; false when none worked.
+bool medians(const std::function<std::string()>& fn, std::vector<double>& out) {
+    std::vector<std::vector<double>> columns(out.size());
     for (int i = 0; i < kProcesses; ++i) {
-        std::istringstream in(in_child(fn));
-        double a = 0, b = 0;
-        if (in >> a >> b) {
-            c.push_back(a);
-            w.push_back(b);
-        }
+        std::istringstream in(bench::in_child(fn));
+        std::vector<double> v(out.size());
+        bool ok = true;
+        for (double& x : v) ok = ok && bool(in >> x);
+        if (!ok) continue;
+        for (std::size_t k = 0; k < v.size(); ++k) columns[k].push_back(v[k]);
     }
-    if (c.empty()) return false;
-    cold = bench::median(c);
-    warm = bench::median(w);
+    if (columns.empty() || columns[0].empty()) return false;
+    for (std::size_t k = 0; k < out.size(); ++k) out[k] = bench::median(columns[k]);
     return true;
 }
 
-// Each discovered screen with a factory: "name\tfactory".
-std::string list_screens() {
-    GameHarness h(GameHarness::Window{bench::kWidth, bench::kHeight});
-    std::string out;
-    for (const bench::Screen& s : bench::discover(h))
-        if (s.factory) out += s.name + "\t" + s.factory->name + "\n";
-    return out;
-}
-
-// "cold warm" in ms for one factory, in an engine with nothing loaded (design size as the game sets it).
+// "cold warm again" in ms for one factory, in an engine with nothing loaded (design size as the game sets it):
+// the first call, the tenth, and one after a scene it made ran and was let go.
 std::string time_factory(const std::string& name) {
-    const bench::Factory* f = nullptr;
-    for (const bench::Factory& x : bench::factories())
-        if (x.name == name) f = &x;
+    const bench::Factory* f = bench::factory_named(name);
     if (!f) return {};
+    const stage::test::Window win = bench::window_for(f->portrait);
     stage::test::Options o;
-    o.window = {bench::kWidth, bench::kHeight};
+    o.window = win;
     o.assets = STAGE_TEST_ASSETS;
     stage::test::Harness h(o);
     ResetGameFlags();
     stage::files().set_search_paths({stage::files().writable_dir()});
-    stage::director().set_design_size(float(bench::kWidth), float(bench::kHeight));
+    stage::director().set_design_size(float(win.w), float(win.h));
     double cold = 0, warm = 0;
     for (int i = 1; i <= kWarmCall; ++i) {
         const double t0 = bench::now_ms();
@@ -98,7 +59,18 @@ std::string time_factory(const std::string& name) {
         if (i == kWarmCall) warm = t1 - t0;
         stage::AutoreleasePool::drain();
     }
-    return std::to_string(cold) + " " + std::to_string(warm);
+    // Shown, drawn, left for another scene, and built again.
+    stage::director().run(f->make());
+    h.step();
+    (void)h.screenshot();
+    stage::director().replace(stage::Scene::create());
+    h.step(3);
+    const double t0 = bench::now_ms();
+    stage::Scene* s = f->make();
+    const double again = bench::now_ms() - t0;
+    benchmark::DoNotOptimize(s);
+    stage::AutoreleasePool::drain();
+    return std::to_string(cold) + " " + std::to_string(warm) + " " + std::to_string(again);
 }
 
 // "cold warm" in ms: application-init hook to the first frame drawn and flushed.
@@ -138,28 +110,35 @@ int main(int argc, char** argv) {
 
     rows.header("launch (ms, application-init hook to the first drawn frame; median of 5 processes)");
     {
-        double cold = -1, warm = -1;
-        median_pair(time_launch, cold, warm);
-        rows.row("scene_setup", "launch", "cold", cold, "ms", "<= 200");
-        rows.row("scene_setup", "launch", "warm (10th)", warm, "ms", "<= 200");
+        std::vector<double> v(2, -1.0);
+        medians(time_launch, v);
+        rows.row("scene_setup", "launch", "cold", v[0], "ms", "<= 200");
+        rows.row("scene_setup", "launch", "warm (10th)", v[1], "ms", "<= 200");
     }
 
-    rows.header("scene set-up per screen (ms, scene factory; cold: first in a fresh process, warm: 10th call; median of 5 processes)");
-    std::istringstream list(in_child(list_screens));
-    double worst_warm = 0;
-    for (std::string line; std::getline(list, line);) {
-        const auto tab = line.find('\t');
-        if (tab == std::string::npos) continue;
-        const std::string screen = line.substr(0, tab), factory = line.substr(tab + 1);
-        double cold = -1, warm = -1;
-        if (!median_pair([&] { return time_factory(factory); }, cold, warm)) {
-            rows.note(screen + ": set-up failed");
+    rows.header("scene set-up per screen (ms, scene factory; cold: first in a fresh process, warm: 10th call, "
+                "again: after a scene it made was shown and let go; median of 5 processes)");
+    double worst_warm = 0, worst_cold = 0, worst_again = 0;
+    std::vector<std::string> timed;
+    for (const bench::Screen& screen : bench::discover_in_child()) {
+        if (!screen.factory) continue;
+        // The feeding scene's popups open in the scene its factory made.
+        if (std::find(timed.begin(), timed.end(), screen.factory->name) != timed.end()) continue;
+        timed.push_back(screen.factory->name);
+        std::vector<double> v(3, -1.0);
+        if (!medians([&] { return time_factory(screen.factory->name); }, v)) {
+            rows.note(screen.name + ": set-up failed");
             continue;
         }
-        worst_warm = std::max(worst_warm, warm);
-        rows.row("scene_setup", screen, "set-up cold", cold, "ms");
-        rows.row("scene_setup", screen, "set-up warm", warm, "ms", "<= 16.7");
+        worst_cold = std::max(worst_cold, v[0]);
+        worst_warm = std::max(worst_warm, v[1]);
+        worst_again = std::max(worst_again, v[2]);
+        rows.row("scene_setup", screen.name, "set-up cold", v[0], "ms", "<= 150");
+        rows.row("scene_setup", screen.name, "set-up warm", v[1], "ms", "<= 16.7");
+        rows.row("scene_setup", screen.name, "set-up again", v[2], "ms", "<= 150");
     }
+    rows.row("scene_setup", "all screens", "worst set-up cold", worst_cold, "ms", "<= 150");
     rows.row("scene_setup", "all screens", "worst set-up warm", worst_warm, "ms", "<= 16.7");
+    rows.row("scene_setup", "all screens", "worst set-up again", worst_again, "ms", "<= 150");
     return 0;
 }

@@ -75,11 +75,15 @@ private:
         if (!sprite_ || !anim_ || i >= anim_->frames().size() || long(i) == shown_) return;
         shown_ = long(i);
         sprite_->set_picture(anim_->frames()[i]);
+        // Frames shown stay loaded while the animation runs, though the sprite shows another one.
+        if (held_.size() != anim_->frames().size()) held_.resize(anim_->frames().size());
+        held_[i] = sprite_->texture();
     }
 
     Ref<FrameAnimation> anim_;
     Sprite* sprite_ = nullptr;
     Ref<Texture> first_;
+    std::vector<Ref<Texture>> held_;
     long shown_ = -1;
 };
 

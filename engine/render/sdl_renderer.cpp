@@ -246,8 +246,8 @@ SDL_Texture* SdlRenderer::texture_for(Texture* tex) {
     if (tex->width() <= 0 || tex->height() <= 0) return nullptr;
     auto* h = static_cast<Handle*>(tex->gpu);
     if (h && h->owner != this) {
-        // Made by another renderer: bring the pixels over.
-        (void)tex->pixels();
+        // Made by another renderer: bring a target's pixels over (a picture's come from the CPU or its file).
+        if (tex->gpu_read) (void)tex->pixels();
         tex->gpu_free(tex->gpu);
         tex->gpu = nullptr;
         tex->gpu_free = nullptr;
@@ -291,7 +291,13 @@ SDL_Texture* SdlRenderer::texture_for(Texture* tex) {
         flush();
     }
     h->failed = false;
-    SDL_UpdateTexture(h->tex, nullptr, tex->pixels().data(), tex->width() * 4);
+    if (const std::vector<uint8_t>* held = tex->held_colours()) {
+        SDL_UpdateTexture(h->tex, nullptr, held->data(), tex->width() * 4);
+    } else {
+        const std::vector<uint8_t> colours = tex->colours_copy();
+        SDL_UpdateTexture(h->tex, nullptr, colours.data(), tex->width() * 4);
+    }
+    tex->uploaded();
     return h->tex;
 }
 

@@ -7,6 +7,7 @@
 #include "audio/audio.h"
 #include "core/log.h"
 #include "render/renderer.h"
+#include "render/texture.h"
 #include "scene/scene.h"
 #include "scene/scheduler.h"
 
@@ -21,10 +22,15 @@ void collect(Node* n, uint64_t tick, std::vector<Ref<Node>>& out) {
     for (Node* c : n->children()) collect(c, tick, out);
 }
 
+// Set when a scene is let go: at the end of that tick, once the pool has drained, the pictures nothing
+// holds any more go too.
+bool g_pictures_to_sweep = false;
+
 // A scene the director lets go: its actions and timers end with it, even if someone else holds it,
 // and so do the loops it started.
 void let_go(Scene* s) {
     if (!s) return;
+    g_pictures_to_sweep = true;
     if (s->entered()) s->exit_tree();
     s->set_ticking(false);
     s->cleanup();
@@ -322,6 +328,10 @@ void Director::tick(double dt, Renderer* draw_to) {
     if (draw_to) draw(*draw_to);
     // 8. pool
     AutoreleasePool::drain();
+    if (g_pictures_to_sweep) {
+        g_pictures_to_sweep = false;
+        textures().release_unused();
+    }
 }
 
 void Director::draw(Renderer& r) {

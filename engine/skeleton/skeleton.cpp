@@ -455,8 +455,6 @@ SkeletonData* SkeletonData::parse(const std::string& json_text, const std::strin
         d->slot_index_.clear();
         d->clip_index_.clear();
     }
-    d->page_textures_.resize(d->pages_.size());
-    d->page_tried_.assign(d->pages_.size(), false);
     return d;
 }
 
@@ -489,13 +487,9 @@ int SkeletonData::find_clip(const std::string& name) const {
     return it == clip_index_.end() ? -1 : it->second;
 }
 
-Texture* SkeletonData::page_texture(int page) {
+Texture* SkeletonData::page_texture(int page) const {
     if (page < 0 || page >= int(pages_.size())) return nullptr;
-    if (!page_tried_[page]) {
-        page_tried_[page] = true;
-        page_textures_[page] = textures().get(pages_[page]);
-    }
-    return page_textures_[page].get();
+    return textures().get(pages_[page]);
 }
 
 // --- cache --------------------------------------------------------------------
@@ -543,6 +537,19 @@ SkeletonNode::SkeletonNode(SkeletonData* data) {
 }
 
 SkeletonNode::~SkeletonNode() = default;
+
+Texture* SkeletonNode::page(int page) {
+    if (page < 0 || page >= int(data_->pages().size())) return nullptr;
+    if (pages_.size() != data_->pages().size()) {
+        pages_.resize(data_->pages().size());
+        page_tried_.assign(data_->pages().size(), false);
+    }
+    if (!page_tried_[std::size_t(page)]) {
+        page_tried_[std::size_t(page)] = true;
+        pages_[std::size_t(page)] = data_->page_texture(page);
+    }
+    return pages_[std::size_t(page)].get();
+}
 
 const std::vector<ClipInfo>& SkeletonNode::clips() const { return data_->clips(); }
 
@@ -846,7 +853,7 @@ void SkeletonNode::draw(Renderer& r, const Affine& world) {
                 to_byte(s.color.a * fade)};
         if (c.a == 0) continue;
         const AtlasRegion& reg = data_->regions()[a.region_index];
-        Texture* tex = data_->page_texture(reg.page);
+        Texture* tex = page(reg.page);
         if (!tex || tex->width() <= 0 || tex->height() <= 0) continue;
         if (tex != batch_tex) {
             flush();

@@ -112,8 +112,9 @@ public:
     int find_bone(const std::string& name) const;
     int find_slot(const std::string& name) const;
     int find_clip(const std::string& name) const;
-    // Page picture, loaded on first use (null when missing).
-    Texture* page_texture(int page);
+    // Page picture as the texture cache has it (null when missing). The data does not hold its pages: the
+    // nodes drawing them do, so a page goes with the last of them.
+    Texture* page_texture(int page) const;
 
 private:
     SkeletonData() = default;
@@ -123,8 +124,6 @@ private:
     std::vector<ClipInfo> clip_infos_;
     std::vector<AtlasRegion> regions_;
     std::vector<std::string> pages_;  // resolved page names
-    std::vector<Ref<Texture>> page_textures_;
-    std::vector<bool> page_tried_;
     std::unordered_map<std::string, int> bone_index_, slot_index_, clip_index_;
     friend class SkeletonParser;
 };
@@ -230,6 +229,8 @@ private:
     void apply_pose();
     void update_world();
     LiveSlot* live_slot(const std::string& name);
+    // The data's page picture, held by this node from its first use.
+    Texture* page(int page);
 
     Ref<SkeletonData> data_;
     std::vector<BonePose> pose_;
@@ -238,6 +239,8 @@ private:
     std::vector<Track> tracks_;
     std::vector<Vertex> verts_;  // draw buffers, kept between frames
     std::vector<int> indices_;
+    std::vector<Ref<Texture>> pages_;
+    std::vector<bool> page_tried_;
 };
 
 }  // namespace stage

@@ -71,6 +71,12 @@ void Harness::relaunch() {
     start();
 }
 
+void Harness::relaunch(Window window) {
+    stop();
+    options_.window = window;
+    start();
+}
+
 void Harness::start() {
     clean_engine();
     logs_.clear();

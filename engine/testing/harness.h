@@ -58,6 +58,8 @@ public:
 
     // Starts again with the same writable directory: fresh application, director and engine state.
     void relaunch();
+    // The same, in a window of another size (the game picks its design size at launch).
+    void relaunch(Window window);
 
     // --- time ------------------------------------------------------------------------------------
     void step(int n = 1);

@@ -120,6 +120,19 @@ TEST(Harness, RelaunchKeepsOnlyWhatWasFlushedAndStartsTheAppAfresh) {
     EXPECT_EQ(director().scene_count(), 1u);
 }
 
+TEST(Harness, RelaunchInAnotherWindowStartsAtThatSizeWithTheSameStore) {
+    g_launches = 0;
+    test::Harness h(tap_options());
+    h.tap({300, 200});
+    h.relaunch({768, 1024});
+    EXPECT_EQ(g_launches, 2);
+    EXPECT_EQ(director().frame_size(), (Size{768, 1024}));
+    EXPECT_EQ(h.options().window.w, 768);
+    EXPECT_EQ(h.store().get_int("taps"), 1);
+    h.relaunch();
+    EXPECT_EQ(director().frame_size(), (Size{768, 1024}));
+}
+
 TEST(Harness, BackgroundAndForegroundCallTheAppHooks) {
     g_hooks.clear();
     test::Harness h(tap_options());

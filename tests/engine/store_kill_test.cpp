@@ -1,5 +1,5 @@
 // A process killed at any moment while flushing leaves a store file that parses and holds every value whose
-// flush had returned.
+// flush had returned. KILLS sets the number of kills (1000; the long form outside CI runs 10000).
 #include <fcntl.h>
 #include <gtest/gtest.h>
 #include <signal.h>
@@ -7,6 +7,8 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <cstdio>
+#include <cstdlib>
 #include <cstdint>
 #include <filesystem>
 #include <fstream>
@@ -25,6 +27,12 @@ namespace {
 std::string pad_for(int32_t n) { return std::string(size_t(200 + n % 300), char('a' + n % 26)); }
 
 std::string round_key(int round) { return "round_" + std::to_string(round); }
+
+int kill_count() {
+    const char* text = std::getenv("KILLS");
+    const int n = text ? std::atoi(text) : 0;
+    return n > 0 ? n : 1000;
+}
 
 // Child: counts on from what is stored, flushing each value and reporting it once flush has returned. Each
 // child also leaves a key of its own, so every earlier round's value must outlive every later kill.
@@ -72,9 +80,10 @@ TEST(StoreKill, KilledMidFlushLeavesTheLastFlushedValues) {
     });
 
     std::mt19937 rng(20240601);
+    const int rounds = kill_count();
     int32_t confirmed = 0;
     int kills = 0, temps_left = 0;
-    for (int round = 0; round < 1000; ++round) {
+    for (int round = 0; round < rounds; ++round) {
         int fds[2];
         ASSERT_EQ(::pipe(fds), 0);
         pid_t pid = ::fork();
@@ -119,8 +128,10 @@ TEST(StoreKill, KilledMidFlushLeavesTheLastFlushedValues) {
         confirmed = n;
     }
     stage::log::set_sink(nullptr);
-    EXPECT_EQ(kills, 1000);
+    EXPECT_EQ(kills, rounds);
+    RecordProperty("kills", kills);
     RecordProperty("temp_files_left_by_kills", temps_left);
+    std::printf("store kill test: %d kills, nothing lost or corrupt; %d left a temporary file\n", kills, temps_left);
     std::error_code ec;
     fs::remove_all(root, ec);
 }

@@ -1,17 +1,23 @@
-// monkey --seed N --events N [--assets DIR] [--draw-every N]
-// Plays the game with a seeded stream of child-like events and reports every screen it reached. On a crash,
-// a sanitizer report or a broken invariant it stops with the seed and the last 20 events.
+// monkey --seed N --events N [--assets DIR] [--draw-every N] [--direct]
+// Plays the game with a seeded stream of child-like events and reports every screen it reached. With --direct
+// it also builds, now and then, the scenes no ring opens as the tour builds them: the birth scene, and in a
+// portrait launch the one-baby feeding scene and fruit cutting. On a crash, a sanitizer report or a broken
+// invariant it stops with the seed and the last 20 events.
 #include <signal.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <string>
 
-#include "shell/GameApp.h"
+#include "care/Food_View.h"
+#include "care/Fruit_Cut.h"
 #include "monkey.h"
+#include "pregnancy/Born_View.h"
+#include "shell/GameApp.h"
 
 #if defined(__has_feature)
 #if __has_feature(address_sanitizer) || __has_feature(undefined_behavior_sanitizer)
@@ -87,7 +93,7 @@ bool number(const char* text, uint64_t& out) {
 }
 
 int usage() {
-    std::fprintf(stderr, "usage: monkey [--seed N] [--events N] [--assets DIR] [--draw-every N]\n");
+    std::fprintf(stderr, "usage: monkey [--seed N] [--events N] [--assets DIR] [--draw-every N] [--direct]\n");
     return 2;
 }
 
@@ -108,13 +114,18 @@ int main(int argc, char** argv) {
             if (!number(argv[++i], opt.draw_every)) return usage();
         } else if (a == "--assets" && has) {
             assets = argv[++i];
+        } else if (a == "--direct") {
+            opt.direct = {{"Born_View", false, &Born_View::createScene},
+                          {"Food_View", true, &Food_View::createScene},
+                          {"Fruit_Cut", true, &Fruit_Cut::createScene}};
         } else {
             return usage();
         }
     }
     std::snprintf(g_seed, sizeof g_seed, "seed %llu", static_cast<unsigned long long>(opt.seed));
-    std::printf("monkey: seed %llu, %llu events, assets %s\n", static_cast<unsigned long long>(opt.seed),
-                static_cast<unsigned long long>(opt.events), assets.c_str());
+    std::printf("monkey: seed %llu, %llu events, assets %s%s\n", static_cast<unsigned long long>(opt.seed),
+                static_cast<unsigned long long>(opt.events), assets.c_str(),
+                opt.direct.empty() ? "" : ", scenes built directly now and then");
     std::fflush(stdout);
     install_crash_reporting();
 
@@ -147,6 +158,10 @@ int main(int argc, char** argv) {
         auto it = r.per_screen.find(s);
         std::printf("  %s (%llu events)\n", s.c_str(),
                     static_cast<unsigned long long>(it == r.per_screen.end() ? 0 : it->second));
+    }
+    for (const auto& d : opt.direct) {
+        const bool seen = std::find(r.screens.begin(), r.screens.end(), d.name) != r.screens.end();
+        std::printf("monkey: %s %s\n", d.name.c_str(), seen ? "visited" : "NOT visited");
     }
     if (!r.errors.empty()) {
         std::printf("monkey: error lines logged:\n");

@@ -1,6 +1,8 @@
 // A seeded stream of child-like events driven through the headless harness: taps (mostly on things that
 // show), drags along random paths, two- and three-finger touches, Back, background and foreground, idle
-// waits. It records every screen it reaches and checks invariants after each event.
+// waits; and, when given scenes to build directly, now and then one of them, as the tour builds the scenes no
+// ring opens (in a portrait launch for those laid out for portrait). It records every screen it reaches and
+// checks invariants after each event.
 #pragma once
 #include <cxxabi.h>
 
@@ -48,9 +50,18 @@ inline std::string screen_name() {
     return demangle(typeid(first).name());
 }
 
+// A scene no ring opens, built directly.
+struct Direct {
+    std::string name;
+    bool portrait = false;  // built in a 768 x 1024 launch
+    std::function<stage::Scene*()> make;
+};
+
 struct Options {
     uint64_t seed = 1;
     uint64_t events = 1000;
+    // Built now and then (about 3 events in 1000); empty: never.
+    std::vector<Direct> direct{};
     // A screenshot (full draw) every this many events; 0: never.
     uint64_t draw_every = 400;
     // Checks the recording audio back-end (off when a test puts another back-end in).
@@ -74,14 +85,7 @@ class Monkey {
 public:
     Monkey(stage::test::Harness& h, Options o) : h_(h), opt_(o), rng_(o.seed ^ 0x6d6f6e6b6579ULL) {
         h_.random().seed(o.seed);
-        // The harness keeps every line; a long run only needs the errors, counted.
-        stage::log::set_sink([this](stage::LogLevel level, const std::string& tag, const std::string& text) {
-            if (level < stage::LogLevel::error) return;
-            std::string line = tag + ": " + text;
-            if (errors_.size() < 200 || errors_.count(line)) ++errors_[line];
-            if (text.find("never finished") != std::string::npos && failure_.empty())
-                failure_ = "a scene change never finished";
-        });
+        listen();
     }
     ~Monkey() { stage::log::set_sink(nullptr); }
 
@@ -120,6 +124,18 @@ public:
     }
 
 private:
+    // The harness keeps every line; a long run only needs the errors, counted. (A relaunch puts the
+    // harness's own sink back.)
+    void listen() {
+        stage::log::set_sink([this](stage::LogLevel level, const std::string& tag, const std::string& text) {
+            if (level < stage::LogLevel::error) return;
+            std::string line = tag + ": " + text;
+            if (errors_.size() < 200 || errors_.count(line)) ++errors_[line];
+            if (text.find("never finished") != std::string::npos && failure_.empty())
+                failure_ = "a scene change never finished";
+        });
+    }
+
     // --- randomness (our own, apart from the game's) ----------------------------------------------------
     uint32_t u32() { return rng_.next(); }
     double unit() { return rng_.next() / 4294967296.0; }
@@ -321,7 +337,46 @@ private:
         ticks_ += stage::director().ticks() - before;
     }
 
+    // Builds one of the direct scenes, relaunching in the window it is laid out for.
+    void build_direct(uint64_t i) {
+        const Direct& d = opt_.direct[std::size_t(below(int(opt_.direct.size())))];
+        note(i, "build %s directly%s", d.name.c_str(), d.portrait ? " (portrait)" : "");
+        window(d.portrait);
+        stage::director().replace(d.make());
+        settle();
+        step();
+    }
+
+    // Relaunches when the launch's window is not the one wanted (the game picks its design size at launch).
+    void window(bool portrait) {
+        const stage::test::Window w = portrait ? stage::test::Window{768, 1024} : stage::test::Window{1024, 768};
+        const stage::test::Window now = h_.options().window;
+        if (now.w == w.w && now.h == w.h) return;
+        h_.relaunch(w);
+        h_.random().seed(opt_.seed + ++relaunches_);
+        listen();
+        settle();
+        step();
+    }
+
+    // A portrait launch lasts while one of the portrait scenes runs.
+    void leave_portrait(uint64_t i) {
+        if (h_.options().window.w >= h_.options().window.h || stage::director().change_pending()) return;
+        const std::string now = screen_name();
+        for (const Direct& d : opt_.direct)
+            if (d.portrait && d.name == now) return;
+        note(i, "relaunch in landscape after leaving the portrait scenes for %s", now.c_str());
+        window(false);
+    }
+
     void one_event(uint64_t i) {
+        if (!opt_.direct.empty()) {
+            leave_portrait(i);
+            if (below(1000) < 3) {
+                build_direct(i);
+                return;
+            }
+        }
         const int roll = below(1000);
         if (roll < 420) {
             tap(i, target());
@@ -380,7 +435,7 @@ private:
     Options opt_;
     stage::Pcg32 rng_;
     EventHook hook_;
-    uint64_t done_ = 0, ticks_ = 0;
+    uint64_t done_ = 0, ticks_ = 0, relaunches_ = 0;
     std::vector<std::string> screens_;
     std::map<std::string, uint64_t> per_screen_;
     std::map<std::string, int> touched_;
