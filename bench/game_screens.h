@@ -87,6 +87,7 @@ inline long resident_bytes() {
 // One result: printed as an aligned line, or tab-separated with --tsv (scripts/bench joins those).
 struct Rows {
     bool tsv = false;
+    std::string only;  // --only TEXT: only the screens whose name holds it
     void header(const char* title) const {
         if (!tsv) std::printf("\n== %s\n", title);
     }
@@ -108,8 +109,10 @@ struct Rows {
 
 inline Rows parse_args(int argc, char** argv) {
     Rows r;
-    for (int i = 1; i < argc; ++i)
+    for (int i = 1; i < argc; ++i) {
         if (std::strcmp(argv[i], "--tsv") == 0) r.tsv = true;
+        if (std::strcmp(argv[i], "--only") == 0 && i + 1 < argc) r.only = argv[++i];
+    }
     return r;
 }
 
@@ -420,7 +423,7 @@ inline std::string in_child(const std::function<std::string()>& fn) {
 
 // The screens, found in a forked child (so that the caller's process has loaded nothing yet).
 
-inline std::vector<Screen> discover_in_child() {
+inline std::vector<Screen> discover_in_child(const std::string& only = "") {
     const std::string text = in_child([] {
         GameHarness h(window_for(false));
         std::string out;
@@ -431,7 +434,7 @@ inline std::vector<Screen> discover_in_child() {
     std::size_t at = 0;
     for (std::size_t nl; (nl = text.find('\n', at)) != std::string::npos; at = nl + 1) {
         Screen s;
-        if (Screen::parse(text.substr(at, nl - at), s)) out.push_back(s);
+        if (Screen::parse(text.substr(at, nl - at), s) && s.name.find(only) != std::string::npos) out.push_back(s);
     }
     return out;
 }

@@ -120,7 +120,7 @@ int main(int argc, char** argv) {
                 "again: after a scene it made was shown and let go; median of 5 processes)");
     double worst_warm = 0, worst_cold = 0, worst_again = 0;
     std::vector<std::string> timed;
-    for (const bench::Screen& screen : bench::discover_in_child()) {
+    for (const bench::Screen& screen : bench::discover_in_child(rows.only)) {
         if (!screen.factory) continue;
         // The feeding scene's popups open in the scene its factory made.
         if (std::find(timed.begin(), timed.end(), screen.factory->name) != timed.end()) continue;

@@ -109,7 +109,7 @@ int main(int argc, char** argv) {
     SDL_SetHint(SDL_HINT_VIDEODRIVER, "dummy");
     setenv("SDL_VIDEODRIVER", "dummy", 1);
     setenv("SDL_AUDIODRIVER", "dummy", 1);
-    const std::vector<bench::Screen> screens = bench::discover_in_child();
+    const std::vector<bench::Screen> screens = bench::discover_in_child(rows.only);
     // Before this process loads anything: each screen alone in a fresh process.
     std::vector<bench::Memory> alone(screens.size());
     for (std::size_t i = 0; i < screens.size(); ++i) {

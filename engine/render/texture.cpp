@@ -18,12 +18,15 @@ namespace {
 // SDL's software renderer samples a texel or a row outside a texture's pixel buffer now and then. That is
 // harmless while the memory around the buffer is mapped, but pictures now come and go, and glibc gives each
 // large block a mapping of its own and unmaps it when freed: a hole beside a live buffer makes that read a
-// crash. So large blocks stay in the heap (the highest fixed mapping threshold), and a let-go picture's pages
-// are given back with malloc_trim, which leaves them mapped.
+// crash. So large blocks stay in the heap (the highest fixed mapping threshold), the heap is not trimmed on
+// every free (a block freed and taken again each frame would fault its pages in again), and a let-go
+// picture's pages are given back with malloc_trim, which leaves them mapped.
 constexpr std::size_t kHeapBlocksUpTo = 32u * 1024 * 1024;
+constexpr std::size_t kTrimAbove = 256u * 1024 * 1024;
 // Kept at the top of the heap when trimming, so that the memory after the last buffer stays mapped too.
 constexpr std::size_t kTrimPad = 4u * 1024 * 1024;
-const bool g_heap_blocks = mallopt(M_MMAP_THRESHOLD, int(kHeapBlocksUpTo)) == 1;
+const bool g_heap_blocks = mallopt(M_MMAP_THRESHOLD, int(kHeapBlocksUpTo)) == 1 &&
+                           mallopt(M_TRIM_THRESHOLD, int(kTrimAbove)) == 1;
 #endif
 
 void give_back_freed_pages() {
